@@ -1,10 +1,14 @@
 // A thousand simulated devices answer one "IP Find" within a few milliseconds while the main
 // window sleeps through its first-announcement pause, with the socket's receive buffer held
-// to the stock size of a system that allows no more. Real sockets, headless window, inside
-// a lab segment; root only.
+// to the stock size of a system that allows no more. One device answers at once and starts
+// the pause; the thousand answer a second later, so the burst lands inside the pause however
+// slowly the first answer was handled (a sanitizer build is slow). Real sockets, headless
+// window, inside a lab segment; root only.
 #include <sched.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -22,7 +26,9 @@ namespace {
 
 using namespace window;
 
-constexpr int kDevices = 1000;
+constexpr int kDevices = 1000;         // the delayed burst
+constexpr int kListed = kDevices + 1;  // and the device that answers at once
+constexpr int kBurstDelayMs = 1000;
 // A stock net.core.rmem_max: what an unprivileged program gets at most.
 constexpr int kStockReceiveBuffer = 212992;
 
@@ -31,9 +37,31 @@ class DiscoveryBurstLabTest : public ::testing::Test {
   void SetUp() override {
     const std::string reason = LabUnavailableReason();
     if (!reason.empty()) GTEST_SKIP() << reason;
-    ASSERT_TRUE(lab_.Up("--devices '' --generate " + std::to_string(kDevices)));
+    char path[] = "/tmp/ardvix-burst-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    devices_ = path;
+    std::ofstream file(devices_);
+    const auto line = [&](int third, int fourth, int index, int delay_ms) {
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    "ip=10.77.%d.%d mac=02:CB:00:00:%02X:%02X id=admin password=1234 "
+                    "gateway=10.77.0.254 mask=255.255.0.0 bootproto=static webport=80%s\n",
+                    third, fourth, index >> 8, index & 0xFF,
+                    delay_ms ? (" delay=" + std::to_string(delay_ms)).c_str() : "");
+      file << text;
+    };
+    line(9, 1, 0, 0);
+    for (int i = 1; i <= kDevices; ++i) line(10 + i / 250, 1 + i % 250, i, kBurstDelayMs);
+    file.close();
+    ASSERT_TRUE(lab_.Up("--devices " + devices_));
+  }
+  void TearDown() override {
+    if (!devices_.empty()) std::remove(devices_.c_str());
   }
   WindowLab lab_;
+  std::string devices_;
 };
 
 TEST_F(DiscoveryBurstLabTest, ThousandAnswersDuringThePauseGiveThousandRows) {
@@ -52,7 +80,7 @@ TEST_F(DiscoveryBurstLabTest, ThousandAnswersDuringThePauseGiveThousandRows) {
     pc.Run([&](headless::HeadlessWindow& w, CFinderDlg&) {
       const auto start = std::chrono::steady_clock::now();
       w.Click(IDC_IP_FIND);
-      pc.LoopUntil([&] { return w.RowCount(IDC_DEVICE_LIST) >= kDevices; }, 20000);
+      pc.LoopUntil([&] { return w.RowCount(IDC_DEVICE_LIST) >= kListed; }, 30000);
       pause_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start)
                      .count();
@@ -68,10 +96,10 @@ TEST_F(DiscoveryBurstLabTest, ThousandAnswersDuringThePauseGiveThousandRows) {
   long long elapsed_ms = -1;
   fields >> rows >> elapsed_ms;
   ASSERT_TRUE(fields) << report;
-  std::cout << "rows after the burst: " << rows << " of " << kDevices << ", shown after "
+  std::cout << "rows after the burst: " << rows << " of " << kListed << ", shown after "
             << elapsed_ms << " ms\n";
   RecordProperty("rows", rows);
-  EXPECT_EQ(rows, kDevices);
+  EXPECT_EQ(rows, kListed);
   EXPECT_GE(elapsed_ms, 5000);  // the pause really happened
 }
 
@@ -86,7 +114,7 @@ TEST_F(DiscoveryBurstLabTest, APlainSleepWithTheSameBufferKeepsOnlyPartOfTheBurs
     std::array<uint8_t, protocol::kFrameLength> frame{};
     protocol::BuildFrame(frame, protocol::kCmdDiscover, {"LI=10.77.0.1\n"});
     socket.SendTo(frame, protocol::kBroadcastAddress, protocol::DEVICE_PORT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000 + kBurstDelayMs));
     int kept = 0;
     std::array<uint8_t, protocol::kFrameLength> buffer{};
     while (kept < 10 * kDevices && socket.Receive(buffer).ok()) ++kept;
@@ -96,10 +124,10 @@ TEST_F(DiscoveryBurstLabTest, APlainSleepWithTheSameBufferKeepsOnlyPartOfTheBurs
   int kept = -1;
   fields >> kept;
   ASSERT_TRUE(fields) << report;
-  std::cout << "a plain 5000 ms sleep kept " << kept << " of " << kDevices << " answers\n";
+  std::cout << "a plain sleep kept " << kept << " of " << kListed << " answers\n";
   RecordProperty("kept_by_plain_sleep", kept);
   // Shows that the buffer limit is in force, so the test above proves something.
-  EXPECT_LT(kept, kDevices);
+  EXPECT_LT(kept, kListed);
 }
 
 }  // namespace
