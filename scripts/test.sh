@@ -12,11 +12,15 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DARDVIX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure --timeout 600 -j1)
+  (cd "$dir" && ctest --output-on-failure --timeout 600 -j1 ${CTEST_EXCLUDE:+-E "$CTEST_EXCLUDE"})
 }
 
 run_suite build/test -DARDVIX_BENCH=ON
 if [[ "${1:-}" != "--quick" ]]; then
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # The burst test measures whether a thousand answers are handled before the kernel's
+  # buffer overflows: a question of speed, which the sanitizer build does not answer. It
+  # runs in the normal build above.
+  CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers' \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DARDVIX_SANITIZE=ON
 fi
