@@ -4,10 +4,13 @@
 
 namespace ardvix::nettools {
 
+bool IsReported(const platform::InterfaceInfo& i) { return i.up && !i.loopback && i.address != 0; }
+
 std::string FormatInterfaceReport(const std::vector<platform::InterfaceInfo>& interfaces) {
   std::string report = "IPv4 interface configuration\n\n";
   for (const auto& i : interfaces) {
-    report += "Interface " + i.name + (i.up ? "" : " (down)") + ":\n";
+    if (!IsReported(i)) continue;
+    report += "Interface " + i.name + ":\n";
     report += "   IPv4 Address. . . . . . . . . . . : " + platform::DottedQuad(i.address) + "\n";
     report += "   Subnet Mask . . . . . . . . . . . : " + platform::DottedQuad(i.netmask) + "\n\n";
   }

@@ -266,6 +266,8 @@ class ArdvixWindow:
         self.output_path = os.path.join(workdir, "ardvix.out")
 
     def start(self, timeout=60):
+        """Starts the program and finds it on the accessibility bus; wait_ready() then waits
+        for the main window (a box shown during start-up comes first)."""
         import pyatspi
         env = dict(os.environ, **self.desktop.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -290,6 +292,10 @@ class ArdvixWindow:
 
         self.app = wait_until(find_application, timeout, interval=0.2,
                               what="the ardvix window on the accessibility bus")
+        return self
+
+    def wait_ready(self, timeout=60):
+        """Waits for the main window and its ready status line."""
         self.window = wait_until(lambda: self._main_window(), timeout, what="the main window")
         wait_until(lambda: self.status() == READY_STATUS, timeout, what="the ready status")
         return self
@@ -491,10 +497,12 @@ class WindowLabCase(unittest.TestCase):
         self.resources.callback(segment.down)
         return segment.up(tempfile.mkdtemp(dir=self.scratch))
 
-    def start_window(self, namespace):
+    def start_window(self, namespace, ready=True):
+        """Starts ardvix in the namespace; with ready, waits for its ready main window."""
         window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch))
         self.resources.callback(window.stop)
-        return window.start()
+        window.start()
+        return window.wait_ready() if ready else window
 
     def find_devices(self, window, count):
         """Presses "IP Find" and waits for `count` rows; gives the rows."""

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nettools/interface_report.h"
 #include "nettools/local_address.h"
 #include "platform/headless/fake_host_info.h"
 #include "support/recording_output.h"
@@ -80,12 +81,44 @@ TEST_F(DetectLocalAddressTest, LoopbackOnlyResolutionFallsBackToTheFirstBroadcas
   EXPECT_EQ(Text(), "LI=192.168.0.10\n");
 }
 
-TEST_F(DetectLocalAddressTest, LoopbackOnlyAndNoOtherInterfaceFailsWithoutMessage) {
-  host_.SetInterfaces({Iface("lo", Ip(127, 0, 0, 1), Ip(255, 0, 0, 0), true)});
-  host_.SetResolution("fieldlaptop", {Ip(127, 0, 1, 1)});
-  EXPECT_EQ(Detect(), 0);
-  EXPECT_EQ(Text(), "");
-  EXPECT_TRUE(out_.events.empty());
+// A PC whose interfaces cannot reach a network has nothing in its report, whatever its
+// host name resolves to: start-up says so instead of leaving it to the first IP Find.
+TEST_F(DetectLocalAddressTest, PcWithoutANetworkSaysSoAtStartUp) {
+  platform::InterfaceInfo down = Iface("eth0", Ip(192, 168, 0, 10), Ip(255, 255, 255, 0));
+  down.up = false;
+  platform::InterfaceInfo unaddressed = Iface("eth1", 0, 0);
+  const struct {
+    const char* name;
+    std::vector<platform::InterfaceInfo> interfaces;
+  } kCases[] = {
+      {"loopback only", {Iface("lo", Ip(127, 0, 0, 1), Ip(255, 0, 0, 0), true)}},
+      {"loopback and a down interface",
+       {Iface("lo", Ip(127, 0, 0, 1), Ip(255, 0, 0, 0), true), down}},
+      {"an interface without an address", {unaddressed}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    out_.events.clear();
+    text_.fill(0);
+    host_.SetInterfaces(c.interfaces);
+    host_.SetResolution("fieldlaptop", {Ip(127, 0, 1, 1)});
+    EXPECT_EQ(Detect(), 0);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(out_.events, std::vector<std::string>{"box:No Search IP Find"});
+  }
+}
+
+TEST(InterfaceReportTest, ListsOnlyInterfacesThatCanReachANetwork) {
+  platform::InterfaceInfo down = Iface("eth9", Ip(172, 16, 0, 5), Ip(255, 255, 0, 0));
+  down.up = false;
+  const std::string report =
+      FormatInterfaceReport({Iface("lo", Ip(127, 0, 0, 1), Ip(255, 0, 0, 0), true), down,
+                             Iface("eth0", Ip(192, 168, 0, 10), Ip(255, 255, 255, 0))});
+  EXPECT_EQ(report.find("Interface lo"), std::string::npos);
+  EXPECT_EQ(report.find("eth9"), std::string::npos);
+  EXPECT_EQ(report.find("172.16.0.5"), std::string::npos);
+  EXPECT_NE(report.find("Interface eth0:"), std::string::npos);
+  EXPECT_NE(report.find("Subnet Mask . . . . . . . . . . . : 255.255.255.0"), std::string::npos);
 }
 
 TEST_F(DetectLocalAddressTest, UnresolvableOrMissingHostNameFailsWithoutMessage) {
