@@ -92,7 +92,7 @@ def shoot(name):
 
 
 try:
-    window = lab.ArdvixWindow(desktop, namespace, workdir).start()
+    window = lab.ArdvixWindow(desktop, namespace, workdir).start().wait_ready()
     shoot("main_window.png")
     window.press("IP Find")
     rows = window.wait_rows(3)

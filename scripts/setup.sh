@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-nanum xvfb xauth imagemagick
+  fonts-nanum fonts-dejavu-core xvfb xauth imagemagick
   iproute2 iputils-ping procps
   python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xdotool
 )

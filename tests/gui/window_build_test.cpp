@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -90,12 +91,19 @@ TEST(WindowBuild, FrameIsFixedWithCaptionAndMinimiseButNoMaximise) {
   }
 }
 
-TEST(DialogFont, KoreanFamilyThatIsMissingFallsBackToOneThatShowsHangul) {
+TEST(DialogFont, MissingKoreanFamilyDrawsLatinWithAClearFaceAndHangulWithAKoreanOne) {
   if (QFontDatabase::hasFamily(QStringLiteral("굴림"))) GTEST_SKIP() << "굴림 is installed";
   const QFont font = ChooseDialogFont("굴림", 9);
-  EXPECT_EQ(font.family(), QString::fromLatin1(kKoreanFallbackFamily));
+  EXPECT_EQ(font.families(), (QStringList{QString::fromLatin1(kLatinFamily),
+                                          QString::fromLatin1(kKoreanFallbackFamily)}));
+  EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(kLatinFamily));
   EXPECT_EQ(font.pointSize(), 9);
   EXPECT_TRUE(QFontMetrics(font).inFont(QChar(u'다')));
+  // The stand-in keeps the layout the Korean face alone gave: same dialog base units.
+  const DialogBaseUnits korean = BaseUnitsOf(QFont(QString::fromLatin1(kKoreanFallbackFamily), 9));
+  const DialogBaseUnits chosen = BaseUnitsOf(font);
+  EXPECT_EQ(chosen.avg_char_width, korean.avg_char_width);
+  EXPECT_EQ(chosen.char_height, korean.char_height);
 }
 
 TEST(DialogFont, BaseUnitsGrowWithTheFont) {

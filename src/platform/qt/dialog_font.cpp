@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QString>
+#include <QStringList>
 
 namespace ardvix::platform::qt {
 
@@ -22,11 +23,16 @@ QFont ChooseDialogFont(const std::string& family, int points) {
   }
   const int size = points > 0 ? points : kSystemFontPoints;
   if (QFontDatabase::hasFamily(name)) return QFont(name, size);
-  if (QFontDatabase::hasFamily(QString::fromLatin1(kKoreanFallbackFamily))) {
-    return QFont(QString::fromLatin1(kKoreanFallbackFamily), size);
+  QStringList stand_ins;
+  for (const char* stand_in : {kLatinFamily, kKoreanFallbackFamily}) {
+    if (QFontDatabase::hasFamily(QString::fromLatin1(stand_in))) {
+      stand_ins << QString::fromLatin1(stand_in);
+    }
   }
-  QFont font(name, size);  // let the font matcher find the nearest it has
+  QFont font(name, size);  // without stand-ins the font matcher finds the nearest it has
   font.setStyleHint(QFont::SansSerif);
+  // Glyphs the first family lacks are taken from the next one, in this order.
+  if (!stand_ins.isEmpty()) font.setFamilies(stand_ins);
   return font;
 }
 
