@@ -1,4 +1,9 @@
 // The program's entry: the Qt backend for windows and the Linux services for the rest.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/finder_app.h"
 #include "nettools/neighbour_table_netlink.h"
 #include "nettools/ping_worker.h"
@@ -13,6 +18,13 @@
 
 int main(int argc, char** argv) {
   using namespace ardvix;
+  const app::CommandLineAction action =
+      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!action.run_window) {
+    std::fputs(action.out.c_str(), stdout);
+    std::fputs(action.err.c_str(), stderr);
+    return action.exit_status;
+  }
   return platform::RunWithQt(
       argc, argv, [](platform::UiBackend& ui, platform::ReadinessWatcher& watcher) {
         platform::PosixUdpSocketFactory udp(watcher);
