@@ -9,6 +9,7 @@ packages=(
   fonts-nanum fonts-dejavu-core xvfb xauth imagemagick
   iproute2 iputils-ping procps
   python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xdotool
+  lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kDefaultFontFamily = "굴림";
 constexpr int kDefaultFontPoints = 9;
+// The installed desktop entry's name, so that desktops match the window to its menu entry
+// and icon (the Wayland application id; X11 uses the window class "Ardvix").
+constexpr const char* kDesktopFileName = "org.ardvix.Ardvix";
 
 }  // namespace
 
@@ -20,6 +23,7 @@ int RunWithQt(int argc, char** argv,
               const std::function<int(UiBackend&, ReadinessWatcher&)>& body) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(qt::kMessageBoxCaption));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   // Windows are ended by their owners. Qt must not quit every event loop on its own when
   // the last visible window goes, which would also end the modal runs that follow.
   QApplication::setQuitOnLastWindowClosed(false);
