@@ -116,6 +116,41 @@ TEST(WindowInput, PasswordBoxRefusesTheEleventhCharacter) {
   EXPECT_EQ(w.window->GetText(id::kPassword), "abcdefghij");
 }
 
+TEST(WindowInput, LengthLimitCountsWhatTheGivenFunctionCounts) {
+  // Two units for every character outside ASCII, as a double-byte code page counts.
+  const auto units = [](std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8) {
+      const auto b = static_cast<unsigned char>(c);
+      n += b < 0x80 ? 1 : ((b & 0xC0) != 0x80 ? 2 : 0);
+    }
+    return n;
+  };
+  const auto type = [](QWidget* edit, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, c, {});
+  };
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"가나다라마바", "가나다라마"},
+      {"12345678가a", "12345678가"},
+      {"123456789가", "123456789"},  // the syllable would take the text to 11
+      {"abcdefghijk", "abcdefghij"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ShownWindow w;
+    w.window->SetTextLengthLimit(id::kPassword, 10, units);
+    type(w.Control(id::kPassword), QString::fromUtf8(c.typed));
+    EXPECT_EQ(w.window->GetText(id::kPassword), c.kept);
+    // A text set by code is cut to the same limit.
+    w.window->SetText(id::kPassword, c.typed);
+    EXPECT_EQ(w.window->GetText(id::kPassword), c.kept);
+  }
+}
+
 TEST(WindowInput, UpperCaseBoxTurnsTypedLettersIntoCapitals) {
   ShownWindow w;
   QTest::keyClicks(w.Control(id::kMac), "0a-bc-9f");
