@@ -1,7 +1,5 @@
 #include "discovery/device_list.h"
 
-#include <cctype>
-
 #include "platform/text_codec.h"
 
 namespace ardvix::discovery {
