@@ -151,6 +151,18 @@ TEST(WindowInput, LengthLimitCountsWhatTheGivenFunctionCounts) {
   }
 }
 
+// The same as the headless backend: what is not UTF-8 shows as U+FFFD, one per byte.
+TEST(WindowInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
+  ShownWindow w;
+  const std::string cp949 = "id\xB0\xA1";  // "id가" in CP949
+  const std::string shown = "id\xEF\xBF\xBD\xEF\xBF\xBD";
+  w.window->SetText(id::kPassword, cp949);
+  EXPECT_EQ(w.window->GetText(id::kPassword), shown);
+  w.window->InsertColumn(id::kList, 0, "ID", 90);
+  w.window->AppendRow(id::kList, {cp949});
+  EXPECT_EQ(w.window->CellText(id::kList, 0, 0), shown);
+}
+
 TEST(WindowInput, UpperCaseBoxTurnsTypedLettersIntoCapitals) {
   ShownWindow w;
   QTest::keyClicks(w.Control(id::kMac), "0a-bc-9f");
