@@ -9,6 +9,8 @@ namespace ardvix::bench {
 //  <backend>/NewDevice/<rows>     an unlisted device answers: match, parse, duplicate check,
 //                                 append (the list grows by at most a tenth before it is
 //                                 refilled, untimed);
+//  <backend>/NewKoreanDevice/<rows>  the same with a Korean login ID in CP949 (decoded for
+//                                 display);
 //  <backend>/ListedDevice/<rows>  a listed device answers again: everything but the append.
 void RegisterAnnouncementBenchmarks(platform::UiBackend& ui, const char* backend_name);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "protocol/device_record.h"
 #include "window/control_ids.h"
@@ -32,7 +33,8 @@ std::string AnnouncementHarness::MacOf(int index) {
   return mac;
 }
 
-AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui) {
+AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id)
+    : id_(std::move(id)) {
   window_ = ui.CreateDialogWindow(window::MainWindowTemplate(), *this, nullptr);
   platform::Window& w = *window_;
   int column = 0;
@@ -58,7 +60,7 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui) {
   Put(announcement_, 19, "10.77.0.254");
   Put(announcement_, 34, "255.255.0.0");
   Put(announcement_, 50, "static");
-  Put(announcement_, 60, "admin");
+  Put(announcement_, 60, id_);
   announcement_[99] = 0xFF;
   Put(announcement_, 100, kLocalText);
   Put(announcement_, 140, "80");
@@ -77,7 +79,7 @@ void AnnouncementHarness::FillTo(int rows) {
   record.gateway = "10.77.0.254";
   record.subnetMask = "255.255.0.0";
   record.bootProto = "static";
-  record.id = "admin";
+  record.id = id_;
   record.webPort = "80";
   for (int i = 0; i < rows; ++i) {
     record.macAddress = MacOf(i);

@@ -1,5 +1,6 @@
 #include "config/password_confirmation.h"
 
+#include "config/device_password.h"
 #include "window/control_ids.h"
 
 namespace ardvix::config {
@@ -10,12 +11,16 @@ namespace {
 constexpr const char* kInputPassword = "Input Password ~!";
 constexpr const char* kWrongPassword = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!";
 constexpr const char* kServerProblem = "Server에 이상이 있습니다. 확인 하십시요~!";
+constexpr const char* kTooLong = "The ID and password are too long for the device's request.";
+constexpr const char* kChangeFail = "IP Address Change Fail";
 }  // namespace
 
-std::array<uint8_t, protocol::kPwconfirmFrameLength> BuildPasswordConfirm(
+std::optional<std::array<uint8_t, protocol::kPwconfirmFrameLength>> BuildPasswordConfirm(
     const std::string& mac, const std::string& id, const std::string& password) {
   std::array<uint8_t, protocol::kPwconfirmFrameLength> frame{};
   const std::string authentication = id + "=" + password + "=";
+  const size_t payload = 3 + mac.size() + authentication.size();
+  if (protocol::kCommandWordLength + payload > frame.size()) return std::nullopt;
   protocol::BuildFrame(frame, protocol::kCmdPasswordConfirm, {"MAC", mac, authentication});
   return frame;
 }
@@ -31,15 +36,26 @@ void PasswordConfirmation::OnIpChange() {
   const bool initial_state = c_.device.web_port() == "one";
   if (password.empty() && !initial_state) {
     c_.out->ShowMessage(kInputPassword);
-    c_.out->SetStatus("IP Address Change Fail");
+    c_.out->SetStatus(kChangeFail);
     return;
   }
   if (initial_state && *c_.device.address_mode == 1) {
     change_.StartAddressProbe();
     c_.list->DeleteAllRows();
   } else {
-    const auto frame = BuildPasswordConfirm(*c_.device.mac, *c_.device.id, password);
-    c_.auth_channel->SendCommand(frame);
+    // Refusals here send nothing and leave "IP Change" enabled, as for a missing password.
+    const auto bytes = DevicePassword(password, *c_.out);
+    if (!bytes) {
+      c_.out->SetStatus(kChangeFail);
+      return;
+    }
+    const auto frame = BuildPasswordConfirm(*c_.device.mac, *c_.device.id, *bytes);
+    if (!frame) {
+      c_.out->ShowMessage(kTooLong);
+      c_.out->SetStatus(kChangeFail);
+      return;
+    }
+    c_.auth_channel->SendCommand(*frame);
   }
   c_.window->EnableControl(IDC_IP_CHANGE, false);
 }

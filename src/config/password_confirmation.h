@@ -5,14 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "config/config_context.h"
 #include "config/network_settings_change.h"
 
 namespace ardvix::config {
 
-// The 60-byte request: "pwconfirm", "MAC", the MAC text, then "<id>=<password>=".
-std::array<uint8_t, protocol::kPwconfirmFrameLength> BuildPasswordConfirm(
+// The 60-byte request: "pwconfirm", "MAC", the MAC text, then "<id>=<password>=", all as
+// the device's bytes. nullopt when they do not fit: a cut request would carry a password
+// the device can only refuse.
+std::optional<std::array<uint8_t, protocol::kPwconfirmFrameLength>> BuildPasswordConfirm(
     const std::string& mac, const std::string& id, const std::string& password);
 
 class PasswordConfirmation {

@@ -1,5 +1,6 @@
 #include "config/video_settings.h"
 
+#include "config/device_password.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/command_datagram.h"
 #include "protocol/failed_receive.h"
@@ -64,11 +65,16 @@ void VideoSettings::OnVideoSet() {
     c_.out->SetStatus(kChangeFail);
     return;
   }
+  const auto password_bytes = DevicePassword(password, *c_.out);
+  if (!password_bytes) {
+    c_.out->SetStatus(kChangeFail);
+    return;
+  }
   c_.out->SetStatus("Video Setting .....");
   c_.receive_buffer->fill(0);
   const std::string settings_text = value_texts_[0] + value_texts_[1] + value_texts_[2];
   BuildVideoSetFrame(*c_.send_buffer, *c_.device.mac, settings_text, c_.local_text(), *c_.device.id,
-                     password);
+                     *password_bytes);
   channel_.SendCommand(*c_.send_buffer);
   c_.window->EnableControl(IDC_VIDEO_SET, false);
 }

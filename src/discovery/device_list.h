@@ -1,12 +1,17 @@
 // The device list (control 1005): one row per device, appended in arrival order, found by
 // MAC address. An index keeps the duplicate check independent of the number of rows; every
 // row change goes through this class so the index always matches the list.
+//
+// Device texts are CP949 bytes. Each row keeps its DeviceRecord exactly as it came; the
+// window shows the texts decoded, and everything read from the list (RowTexts, the find)
+// works on the kept bytes, so that what goes back to the device is what it sent.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/window.h"
 #include "protocol/device_record.h"
@@ -22,12 +27,12 @@ class DeviceList {
 
   // Appends the record unless its MAC address is listed already (ignoring letter case).
   void AddDeviceRow(const protocol::DeviceRecord& record);
-  // Index of the first row whose text in `column` (at most its first 17 characters) equals
-  // `text`, ignoring the case of ASCII letters; -1 when there is none.
+  // Index of the first row whose bytes in `column` (at most their first 17) equal `text`,
+  // ignoring the case of ASCII letters; -1 when there is none.
   int FindRowByText(int column, std::string_view text) const;
   void DeleteAllRows();
-  int RowCount() const { return window_.RowCount(list_id_); }
-  // The seven texts of a row; all empty when row names no row.
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  // The seven texts of a row as the device sent them; all empty when row names no row.
   std::array<std::string, 7> RowTexts(int row) const;
 
  private:
@@ -35,6 +40,7 @@ class DeviceList {
 
   platform::Window& window_;
   int list_id_;
+  std::vector<protocol::DeviceRecord> rows_;
   std::unordered_map<std::string, int> first_row_by_mac_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text_codec.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
 #include "window/control_ids.h"
@@ -61,7 +62,8 @@ void DiscoveryFlow::OnBroadcastReceive() {
   // Everything is taken from the shared buffer before anything that may run a nested loop.
   sender_address_ = r.source_address;
   record_ = protocol::ParseAnnouncement(*c_.receive_buffer, sender_address_);
-  c_.out->AppendLine(protocol::TextUpToZero(*c_.receive_buffer, 0, c_.receive_buffer->size()));
+  c_.out->AppendLine(platform::Cp949ToUtf8(
+      protocol::TextUpToZero(*c_.receive_buffer, 0, c_.receive_buffer->size())));
   c_.out->AppendLine(sender_address_);
 
   if (!first_announcement_) {
@@ -74,7 +76,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
     c_.list->AddDeviceRow(record_);
     c_.window->EnableControl(IDC_IP_FIND, true);
   } else {
-    c_.out->ShowMessage(record_.bootProto);
+    c_.out->ShowMessage(platform::Cp949ToUtf8(record_.bootProto));
     c_.window->EnableControl(IDC_IP_FIND, true);
   }
 }

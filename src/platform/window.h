@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dialog_template.h"
@@ -94,6 +95,14 @@ class Window {
   virtual void SetText(int id, const std::string& utf8) = 0;
   virtual std::string GetText(int id) const = 0;
   virtual void SetTextLimit(int id, int max_chars) = 0;
+  // The length of a text for SetTextLengthLimit (for example the bytes it takes in the code
+  // page of the device it is meant for).
+  using TextLength = std::function<size_t(std::string_view utf8)>;
+  // Limits a single-line edit by the length that `length` gives instead of by characters:
+  // typing or pasting that would take the text above max is refused, and a text set by code
+  // is cut to its longest leading part within max. Replaces a SetTextLimit. Not for an
+  // edit with the kUpperCase style, which keeps its own rule and takes no such limit.
+  virtual void SetTextLengthLimit(int id, int max, TextLength length) = 0;
   virtual void SetCheck(int id, bool checked) = 0;
   virtual bool GetCheck(int id) const = 0;
   virtual void SetFocus(int id) = 0;
@@ -105,8 +114,7 @@ class Window {
   virtual void ScrollToEnd(int id) = 0;
 
   // List view in report mode.
-  virtual void InsertColumn(int list_id, int column, const std::string& header,
-                            int width_px) = 0;
+  virtual void InsertColumn(int list_id, int column, const std::string& header, int width_px) = 0;
   virtual void SetListFullRowSelect(int list_id, bool full_row_select, bool grid_lines) = 0;
   virtual int RowCount(int list_id) const = 0;
   virtual int AppendRow(int list_id, const std::vector<std::string>& cells) = 0;

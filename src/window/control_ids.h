@@ -39,6 +39,9 @@ inline constexpr int TIMER_DISCOVERY_MS = 10000;
 inline constexpr int TIMER_PING = 4097;
 inline constexpr int TIMER_PING_MS = 50;
 
-inline constexpr int kPasswordMaxChars = 10;
+// The password box takes at most this many bytes of CP949, the device's code page: an
+// ASCII letter is one byte, a Hangul syllable two. With the longest MAC and ID texts a
+// device announces, "pwconfirm" then still fits its 60 bytes.
+inline constexpr int kPasswordMaxBytes = 10;
 
 }  // namespace ardvix::window

@@ -42,8 +42,6 @@ void DeviceSelection::LoadSelectedDevice(int row) {
     c_.out->ShowMessage(kSelectAgain);
   }
 
-  w.SetText(IDC_MAC, mac);
-  w.SetText(IDC_ID, id);
   c_.set_mac_and_id(mac, id);
 
   const std::string* texts[] = {&ip, &gateway, &mask};

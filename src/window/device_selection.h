@@ -19,6 +19,8 @@ struct SelectionContext {
   discovery::DeviceList* list = nullptr;
   int* address_mode = nullptr;               // 1 static, 0 dynamic
   std::function<void()> save_data_exchange;  // boxes -> MAC, ID and password strings
+  // Shows the MAC and ID bytes in boxes 1024 and 1026 and stores them as the MAC and ID
+  // strings.
   std::function<void(const std::string& mac, const std::string& id)> set_mac_and_id;
 };
 

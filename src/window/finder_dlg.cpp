@@ -5,6 +5,7 @@
 
 #include "discovery/find_ip_dlg.h"
 #include "nettools/ping_messages.h"
+#include "platform/text_codec.h"
 #include "protocol/notifications.h"
 #include "window/app_icon.h"
 #include "window/control_ids.h"
@@ -16,6 +17,8 @@ namespace ardvix::window {
 
 namespace {
 constexpr const char* kAboutMenuText = "Zell 정보(&A)...";
+constexpr const char* kUnsendableDeviceText =
+    "The MAC address or ID holds characters that cannot be sent to the device.";
 
 struct Column {
   const char* header;
@@ -70,6 +73,8 @@ void CFinderDlg::CreateFlows() {
   sc.address_mode = &address_mode_;
   sc.save_data_exchange = [this] { SaveDataExchange(); };
   sc.set_mac_and_id = [this](const std::string& mac, const std::string& id) {
+    mac_box_.Show(wnd(), mac);
+    id_box_.Show(wnd(), id);
     mac_ = mac;
     id_ = id;
   };
@@ -144,16 +149,21 @@ void CFinderDlg::CreateListColumns() {
 
 void CFinderDlg::LoadDataExchange() {
   platform::Window& w = wnd();
-  w.SetText(IDC_MAC, mac_);
-  w.SetText(IDC_ID, id_);
+  mac_box_.Show(w, mac_);
+  id_box_.Show(w, id_);
   w.SetText(IDC_PASSWORD, password_);
-  w.SetTextLimit(IDC_PASSWORD, kPasswordMaxChars);
+  w.SetTextLengthLimit(IDC_PASSWORD, kPasswordMaxBytes, platform::Cp949Length);
 }
 
 void CFinderDlg::SaveDataExchange() {
   platform::Window& w = wnd();
-  mac_ = w.GetText(IDC_MAC);
-  id_ = w.GetText(IDC_ID);
+  // A box whose text CP949 cannot carry keeps its string as it was: nothing unsendable is
+  // taken for the device.
+  const auto mac = mac_box_.Read(w);
+  const auto id = id_box_.Read(w);
+  if (mac) mac_ = *mac;
+  if (id) id_ = *id;
+  if (!mac || !id) ShowMessage(kUnsendableDeviceText);
   password_ = w.GetText(IDC_PASSWORD);
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +35,20 @@ class MainWindowTest : public ::testing::Test {
     env.host.SetInterfaces({eth});
     env.host.SetHostName("fieldlaptop");
     env.host.SetResolution("fieldlaptop", {Ip(192, 168, 0, 10)});
+    // The window writes and reads its interface report in the current directory: tests that
+    // run at the same time must not share it.
+    char pattern[] = "/tmp/ardvix-flow-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) {
+      work_dir_ = pattern;
+      start_dir_ = std::filesystem::current_path();
+      std::filesystem::current_path(work_dir_);
+    }
+  }
+  ~MainWindowTest() override {
+    if (work_dir_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::current_path(start_dir_, ignored);
+    std::filesystem::remove_all(work_dir_, ignored);
   }
 
   // Opens the main window, runs body while it is open, and returns when it has been
@@ -56,6 +73,7 @@ class MainWindowTest : public ::testing::Test {
   // Presses "IP Find" and lets every device answer for this PC; the rows are listed.
   void FindDevices(headless::HeadlessWindow& w, const std::vector<ListedDevice>& devices) {
     w.Click(window::IDC_IP_FIND);
+    ASSERT_FALSE(env.network.sent().empty()) << "IP Find sent nothing";
     const uint16_t port = env.network.sent().back().local_port;
     for (const auto& d : devices) {
       env.network.Deliver(port, Announcement(d.device, "LI=192.168.0.10\n"), d.address, 7005);
@@ -80,6 +98,7 @@ class MainWindowTest : public ::testing::Test {
  private:
   window::CFinderDlg* dlg_ = nullptr;
   FakePingRunner* pinger_ = nullptr;
+  std::filesystem::path work_dir_, start_dir_;
 };
 
 }  // namespace ardvix::testing

@@ -78,6 +78,23 @@ TEST_F(SaveListTest, AppendsOneLinePerRowInListOrder) {
                 Line(kStamp + "=172.16.5.5=00:1A:2B:3C:4D:02=172.16.0.1=255.255.0.0=static"));
 }
 
+TEST_F(SaveListTest, LinesHoldTheDeviceBytesAsTheyCame) {
+  // A gateway text in Korean and a mask text with a byte that is not CP949: the list shows
+  // them decoded, the file gets the device's own bytes.
+  const std::string gateway = "\xB0\xF8\xC0\xAF\xB1\xE2";  // 공유기
+  const std::string mask = "255.\x80.0.0";
+  RunWindow([&](HeadlessWindow& w) {
+    List(w, {{{"00:1A:2B:3C:4D:5E", gateway, mask, "static", "\xB0\xFC\xB8\xAE", "80"},
+              "192.168.0.100"}});
+    ASSERT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 2), "공유기");
+    w.SendCommand(IDC_SAVE);
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(CamLst(),
+            Line(kStamp + "=192.168.0.100=00:1A:2B:3C:4D:5E=" + gateway + "=" + mask + "=static"));
+}
+
 TEST_F(SaveListTest, SecondSaveAppendsAndLeavesEarlierLinesAlone) {
   RunWindow([&](HeadlessWindow& w) {
     List(w, {{FakeDevice{}, "192.168.0.20"}});

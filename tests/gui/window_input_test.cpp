@@ -116,6 +116,53 @@ TEST(WindowInput, PasswordBoxRefusesTheEleventhCharacter) {
   EXPECT_EQ(w.window->GetText(id::kPassword), "abcdefghij");
 }
 
+TEST(WindowInput, LengthLimitCountsWhatTheGivenFunctionCounts) {
+  // Two units for every character outside ASCII, as a double-byte code page counts.
+  const auto units = [](std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8) {
+      const auto b = static_cast<unsigned char>(c);
+      n += b < 0x80 ? 1 : ((b & 0xC0) != 0x80 ? 2 : 0);
+    }
+    return n;
+  };
+  const auto type = [](QWidget* edit, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, c, {});
+  };
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"가나다라마바", "가나다라마"},
+      {"12345678가a", "12345678가"},
+      {"123456789가", "123456789"},  // the syllable would take the text to 11
+      {"abcdefghijk", "abcdefghij"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ShownWindow w;
+    w.window->SetTextLengthLimit(id::kPassword, 10, units);
+    type(w.Control(id::kPassword), QString::fromUtf8(c.typed));
+    EXPECT_EQ(w.window->GetText(id::kPassword), c.kept);
+    // A text set by code is cut to the same limit.
+    w.window->SetText(id::kPassword, c.typed);
+    EXPECT_EQ(w.window->GetText(id::kPassword), c.kept);
+  }
+}
+
+// The same as the headless backend: what is not UTF-8 shows as U+FFFD, one per byte.
+TEST(WindowInput, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
+  ShownWindow w;
+  const std::string cp949 = "id\xB0\xA1";  // "id가" in CP949
+  const std::string shown = "id\xEF\xBF\xBD\xEF\xBF\xBD";
+  w.window->SetText(id::kPassword, cp949);
+  EXPECT_EQ(w.window->GetText(id::kPassword), shown);
+  w.window->InsertColumn(id::kList, 0, "ID", 90);
+  w.window->AppendRow(id::kList, {cp949});
+  EXPECT_EQ(w.window->CellText(id::kList, 0, 0), shown);
+}
+
 TEST(WindowInput, UpperCaseBoxTurnsTypedLettersIntoCapitals) {
   ShownWindow w;
   QTest::keyClicks(w.Control(id::kMac), "0a-bc-9f");

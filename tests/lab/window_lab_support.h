@@ -68,10 +68,13 @@ struct PcWindow {
 
   // Runs the main window; body runs while it is open and must close it.
   void Run(const std::function<void(headless::HeadlessWindow&, window::CFinderDlg&)>& body) {
-    window::CFinderDlg dlg(services, std::make_unique<FakePingRunner>());
+    auto runner = std::make_unique<FakePingRunner>();
+    pinger = runner.get();
+    window::CFinderDlg dlg(services, std::move(runner));
     backend.SetModalScript(window::IDD_FINDER_DIALOG,
                            [&](headless::HeadlessWindow& w) { body(w, dlg); });
     dlg.DoModal();
+    pinger = nullptr;
   }
 
   // Runs the poll loop until done() holds, or for at most max_ms of real time.
@@ -90,6 +93,7 @@ struct PcWindow {
   headless::FakeCommandInterpreter shell;
   headless::FakeHostInfo host;
   platform::Services services{&backend, &udp, &clock, &shell, &host};
+  FakePingRunner* pinger = nullptr;  // the window's address probes, while Run runs
 };
 
 class WindowLab {
@@ -102,6 +106,9 @@ class WindowLab {
   ~WindowLab() { RunBounded(Env() + LAB_SCRIPT " down " + name_); }
   WindowLab(const WindowLab&) = delete;
   WindowLab& operator=(const WindowLab&) = delete;
+
+  // The simulator's traffic log (tools/camsim/README.md), once the segment is up.
+  std::filesystem::path CamsimLog() const { return state_ / name_ / "camsim.log"; }
 
   bool Up(const std::string& options) {
     return RunBounded(Env() + LAB_SCRIPT " up " + name_ +

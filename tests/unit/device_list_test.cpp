@@ -91,6 +91,22 @@ TEST_F(DeviceListTest, EmptiedListForgetsEveryMac) {
   EXPECT_EQ(list_.RowCount(), 1);
 }
 
+TEST_F(DeviceListTest, DeviceBytesAreShownDecodedAndKeptAsTheyCame) {
+  const std::string id = "\xB0\xFC\xB8\xAE\xC0\xDA";  // 관리자 in CP949
+  const std::string mac = "00:1a:2b:3c:4d:\x80X";     // a byte that is not CP949
+  list_.AddDeviceRow(Device(mac, id));
+  ASSERT_EQ(list_.RowCount(), 4);
+  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 3, 5), "관리자");
+  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 3, 1), "00:1a:2b:3c:4d:\xEF\xBF\xBDX");
+  EXPECT_EQ(list_.RowTexts(3)[5], id);
+  EXPECT_EQ(list_.RowTexts(3)[1], mac);
+  // Found by the device's bytes (ASCII letters in any case), not by the decoded text.
+  EXPECT_EQ(list_.FindRowByText(5, id), 3);
+  EXPECT_EQ(list_.FindRowByText(5, "관리자"), -1);
+  EXPECT_EQ(list_.FindRowByText(1, "00:1A:2B:3C:4D:\x80x"), 3);
+  EXPECT_EQ(list_.FindRowByText(1, "00:1a:2b:3c:4d:\xEF\xBF\xBDX"), -1);
+}
+
 TEST_F(DeviceListTest, RowTextsOfNoRowAreEmpty) {
   for (const int row : {-1, 3}) {
     for (const auto& text : list_.RowTexts(row)) EXPECT_TRUE(text.empty());

@@ -122,6 +122,21 @@ TEST_F(HeadlessWindowTest, OnlyVisibleEnabledControlsCanBeOperated) {
   EXPECT_EQ(events_.log, (std::vector<std::string>{"command 11", "command 10", "command 12"}));
 }
 
+// Controls take UTF-8, as the Qt backend's do: bytes of another code page never reach a
+// control intact, which is why the system decodes device texts before showing them.
+TEST_F(HeadlessWindowTest, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
+  HeadlessWindow& w = Open();
+  const std::string cp949 = "id\xB0\xA1";  // "id가" in CP949
+  const std::string shown = "id\xEF\xBF\xBD\xEF\xBF\xBD";
+  w.SetText(kLimited, cp949);
+  w.InsertColumn(kList, 0, "ID", 90);
+  w.AppendRow(kList, {cp949});
+  EXPECT_EQ(w.GetText(kLimited), shown);
+  EXPECT_EQ(w.CellText(kList, 0, 0), shown);
+  w.AppendRow(kList, {"id가"});
+  EXPECT_EQ(w.CellText(kList, 1, 0), "id가");
+}
+
 TEST_F(HeadlessWindowTest, SettingControlsFromCodeFiresNothing) {
   HeadlessWindow& w = Open();
   w.SetText(kLimited, "abc");

@@ -21,6 +21,7 @@ struct ControlState {
   bool enabled = true;
   bool checked = false;
   int text_limit = -1;  // characters an edit takes (see HeadlessWindow::SetText); -1: no limit
+  platform::Window::TextLength text_length;  // how text_limit counts; empty: characters
   // Set by ScrollToEnd, cleared when the text changes (a new text shows from its top).
   bool scrolled_to_end = false;
 

@@ -103,7 +103,8 @@ bool HoldsLimitedText(const ControlState& c) {
 
 void HeadlessWindow::SetText(int id, const std::string& utf8) {
   if (auto* c = Find(id)) {
-    c->text = HoldsLimitedText(*c) ? TypedText(utf8, c->text_limit, false) : utf8;
+    const std::string shown = ShownText(utf8);
+    c->text = HoldsLimitedText(*c) ? TypedText(shown, c->text_limit, false, c->text_length) : shown;
     c->scrolled_to_end = false;
   }
 }
@@ -125,7 +126,16 @@ void HeadlessWindow::SetTextLimit(int id, int max_chars) {
   auto* c = Find(id);
   if (!c || c->kind != ControlKind::kEdit) return;
   c->text_limit = max_chars > 0 ? max_chars : -1;  // 0 lifts the limit
+  c->text_length = nullptr;
   if (HoldsLimitedText(*c)) c->text = TypedText(c->text, c->text_limit, false);
+}
+
+void HeadlessWindow::SetTextLengthLimit(int id, int max, TextLength length) {
+  auto* c = Find(id);
+  if (!c || !HoldsLimitedText(*c)) return;
+  c->text_limit = max;
+  c->text_length = std::move(length);
+  c->text = TypedText(c->text, c->text_limit, false, c->text_length);
 }
 
 void HeadlessWindow::SetCheck(int id, bool checked) {
@@ -181,7 +191,10 @@ int HeadlessWindow::RowCount(int list_id) const {
 int HeadlessWindow::AppendRow(int list_id, const std::vector<std::string>& cells) {
   auto* c = Find(list_id);
   if (!c) return -1;
-  c->rows.push_back(cells);
+  std::vector<std::string> shown;
+  shown.reserve(cells.size());
+  for (const auto& cell : cells) shown.push_back(ShownText(cell));
+  c->rows.push_back(std::move(shown));
   return static_cast<int>(c->rows.size()) - 1;
 }
 
@@ -211,7 +224,7 @@ platform::IpAddressParts HeadlessWindow::GetIpAddress(int id) const {
 }
 
 void HeadlessWindow::AddItem(int id, const std::string& item) {
-  if (auto* c = Find(id)) c->items.push_back(item);
+  if (auto* c = Find(id)) c->items.push_back(ShownText(item));
 }
 
 void HeadlessWindow::SelectItem(int id, int index) {
@@ -241,7 +254,7 @@ void HeadlessWindow::SetTimer(int timer_id, int period_ms) {
 
 void HeadlessWindow::KillTimer(int timer_id) { timers_.erase(timer_id); }
 
-void HeadlessWindow::MessageBox(const std::string& utf8) { backend_.MessageBox(utf8); }
+void HeadlessWindow::MessageBox(const std::string& utf8) { backend_.MessageBox(ShownText(utf8)); }
 
 void HeadlessWindow::ShowTextWindow(const std::string& title, const std::string& utf8) {
   backend_.RecordTextWindow(title, utf8);
@@ -304,7 +317,7 @@ void HeadlessWindow::SendCommand(int id) { events_.OnCommand(id); }
 bool HeadlessWindow::TypeText(int id, const std::string& utf8) {
   ControlState* c = Operable(id);
   if (!c || c->kind != ControlKind::kEdit || (c->style & platform::kReadOnly) != 0) return false;
-  c->text = TypedText(utf8, c->text_limit, (c->style & platform::kUpperCase) != 0);
+  c->text = TypedText(utf8, c->text_limit, (c->style & platform::kUpperCase) != 0, c->text_length);
   c->scrolled_to_end = false;
   return true;
 }

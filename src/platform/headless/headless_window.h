@@ -50,6 +50,7 @@ class HeadlessWindow : public platform::Window {
   // A drop-down gives its selected item, an address field "a.b.c.d" (blanks read 0).
   std::string GetText(int id) const override;
   void SetTextLimit(int id, int max_chars) override;  // 0 or less: no limit
+  void SetTextLengthLimit(int id, int max, TextLength length) override;
   // Checks one radio button only; the others of its group keep their marks.
   void SetCheck(int id, bool checked) override;
   bool GetCheck(int id) const override;

@@ -1,22 +1,78 @@
 #include "platform/headless/typing.h"
 
+#include <string_view>
 #include <vector>
 
 namespace ardvix::headless {
 
-std::string TypedText(const std::string& utf8, int max_chars, bool upper_case) {
+std::string TypedText(const std::string& utf8, int max_chars, bool upper_case,
+                      const platform::Window::TextLength& length) {
   std::string typed;
   int chars = 0;
-  for (char c : utf8) {
-    const bool starts_char = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (starts_char) {
-      if (max_chars >= 0 && chars == max_chars) break;
-      ++chars;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t end = i + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    std::string next = utf8.substr(i, end - i);
+    if (upper_case && next[0] >= 'a' && next[0] <= 'z') {
+      next[0] = static_cast<char>(next[0] - 'a' + 'A');
     }
-    if (upper_case && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    typed.push_back(c);
+    if (max_chars >= 0) {
+      const bool over =
+          length ? length(typed + next) > static_cast<size_t>(max_chars) : chars == max_chars;
+      if (over) break;
+    }
+    ++chars;
+    typed += next;
+    i = end;
   }
   return typed;
+}
+
+namespace {
+// Length of the well-formed UTF-8 sequence at the start of text, or 0 (Unicode's table of
+// well-formed sequences: no overlong forms, no surrogates, nothing above U+10FFFF).
+size_t SequenceLength(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+}  // namespace
+
+std::string ShownText(const std::string& utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  std::string_view rest(utf8);
+  while (!rest.empty()) {
+    const size_t length = SequenceLength(rest);
+    if (length == 0) {
+      shown += "\xEF\xBF\xBD";  // U+FFFD
+      rest.remove_prefix(1);
+    } else {
+      shown.append(rest.substr(0, length));
+      rest.remove_prefix(length);
+    }
+  }
+  return shown;
 }
 
 std::optional<platform::IpAddressParts> TypedIpAddress(const std::string& dotted_with_blanks) {

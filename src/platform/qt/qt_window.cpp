@@ -16,6 +16,7 @@
 #include "platform/qt/dialog_font.h"
 #include "platform/qt/icon_pixmap.h"
 #include "platform/qt/ip_address_field.h"
+#include "platform/qt/length_validator.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/report_list.h"
 
@@ -327,11 +328,13 @@ void QtWindow::SetText(int id, const std::string& utf8) {
     control->crlf_text = utf8;
     // Only a box hidden on purpose: before the window is first shown every child counts as
     // hidden, and those are shown with the window, not through ShowControl.
-    control->display_stale =
-        box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    control->display_stale = box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (!control->display_stale) box->setPlainText(DisplayedLines(utf8));
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    edit->setText(QString::fromStdString(utf8));
+    // A validator does not look at a text set by code: the limit cuts it here.
+    const auto* limit = dynamic_cast<const LengthValidator*>(edit->validator());
+    const QString text = QString::fromStdString(utf8);
+    edit->setText(limit ? limit->Cut(text) : text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(QString::fromStdString(utf8));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -365,8 +368,29 @@ void QtWindow::SetTextLimit(int id, int max_chars) {
   if (!control) return;
   if (auto* edit = qobject_cast<QLineEdit*>(control->widget)) {
     QSignalBlocker block(edit);
+    if (const auto* length = dynamic_cast<const LengthValidator*>(edit->validator())) {
+      edit->setValidator(nullptr);
+      delete length;
+    }
     edit->setMaxLength(max_chars > 0 ? max_chars : kDefaultTextLimit);
   }
+}
+
+void QtWindow::SetTextLengthLimit(int id, int max, TextLength length) {
+  Control* control = Find(id);
+  if (!control) return;
+  auto* edit = qobject_cast<QLineEdit*>(control->widget);
+  if (!edit) return;
+  // An edit with a validator of its own (upper case) keeps it and takes no length limit.
+  const QValidator* current = edit->validator();
+  if (current && !dynamic_cast<const LengthValidator*>(current)) return;
+  QSignalBlocker block(edit);
+  edit->setValidator(nullptr);
+  delete current;
+  auto* validator = new LengthValidator(max, std::move(length), edit);
+  edit->setMaxLength(kDefaultTextLimit);
+  edit->setValidator(validator);
+  edit->setText(validator->Cut(edit->text()));
 }
 
 void QtWindow::SetCheck(int id, bool checked) {

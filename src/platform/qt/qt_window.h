@@ -38,6 +38,7 @@ class QtWindow : public Window {
   void SetText(int id, const std::string& utf8) override;
   std::string GetText(int id) const override;
   void SetTextLimit(int id, int max_chars) override;
+  void SetTextLengthLimit(int id, int max, TextLength length) override;
   void SetCheck(int id, bool checked) override;
   bool GetCheck(int id) const override;
   void SetFocus(int id) override;

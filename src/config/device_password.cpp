@@ -1,0 +1,13 @@
+#include "config/device_password.h"
+
+#include "platform/text_codec.h"
+
+namespace ardvix::config {
+
+std::optional<std::string> DevicePassword(const std::string& typed, protocol::OperatorOutput& out) {
+  auto bytes = platform::Utf8ToCp949(typed);
+  if (!bytes) out.ShowMessage(kUnsendablePassword);
+  return bytes;
+}
+
+}  // namespace ardvix::config

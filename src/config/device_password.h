@@ -1,0 +1,18 @@
+// The password the operator typed, as the device takes it: CP949 bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "protocol/operator_output.h"
+
+namespace ardvix::config {
+
+inline constexpr const char* kUnsendablePassword =
+    "The password holds characters that cannot be sent to the device.";
+
+// The typed text (UTF-8) in CP949 bytes. When a character has no CP949 form, shows
+// kUnsendablePassword and gives nullopt: nothing is to be sent.
+std::optional<std::string> DevicePassword(const std::string& typed, protocol::OperatorOutput& out);
+
+}  // namespace ardvix::config

@@ -1,0 +1,29 @@
+#include "platform/qt/length_validator.h"
+
+#include <QTextBoundaryFinder>
+
+namespace ardvix::platform::qt {
+
+bool LengthValidator::Fits(const QString& text) const {
+  const QByteArray utf8 = text.toUtf8();
+  return length_(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))) <=
+         static_cast<size_t>(max_);
+}
+
+QValidator::State LengthValidator::validate(QString& input, int& /*position*/) const {
+  return Fits(input) ? Acceptable : Invalid;
+}
+
+QString LengthValidator::Cut(const QString& text) const {
+  if (Fits(text)) return text;
+  QString kept;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  while (characters.toNextBoundary() != -1) {
+    const QString longer = text.left(characters.position());
+    if (!Fits(longer)) break;
+    kept = longer;
+  }
+  return kept;
+}
+
+}  // namespace ardvix::platform::qt

@@ -1,0 +1,19 @@
+#include "window/device_text_box.h"
+
+#include "platform/text_codec.h"
+
+namespace ardvix::window {
+
+void DeviceTextBox::Show(platform::Window& window, const std::string& bytes) {
+  bytes_ = bytes;
+  shown_ = platform::Cp949ToUtf8(bytes);
+  window.SetText(id_, shown_);
+}
+
+std::optional<std::string> DeviceTextBox::Read(const platform::Window& window) const {
+  const std::string text = window.GetText(id_);
+  if (text == shown_) return bytes_;
+  return platform::Utf8ToCp949(text);
+}
+
+}  // namespace ardvix::window
