@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/window.h"
 #include "protocol/device_record.h"
@@ -21,7 +22,9 @@ class DeviceList {
   DeviceList(platform::Window& window, int list_id) : window_(window), list_id_(list_id) {}
 
   // Appends the record unless its MAC address is listed already (ignoring letter case).
-  void AddDeviceRow(const protocol::DeviceRecord& record);
+  // interface_index: the PC's interface the announcement arrived on (0: not known); the
+  // device is on that interface's segment, where a new address for it has to be probed.
+  void AddDeviceRow(const protocol::DeviceRecord& record, int interface_index = 0);
   // Index of the first row whose text in `column` (at most its first 17 characters) equals
   // `text`, ignoring the case of ASCII letters; -1 when there is none.
   int FindRowByText(int column, std::string_view text) const;
@@ -29,6 +32,8 @@ class DeviceList {
   int RowCount() const { return window_.RowCount(list_id_); }
   // The seven texts of a row; all empty when row names no row.
   std::array<std::string, 7> RowTexts(int row) const;
+  // The interface the row's device answered on; 0 when not known or row names no row.
+  int RowInterface(int row) const;
 
  private:
   static std::string Key(std::string_view text);
@@ -36,6 +41,7 @@ class DeviceList {
   platform::Window& window_;
   int list_id_;
   std::unordered_map<std::string, int> first_row_by_mac_;
+  std::vector<int> interface_by_row_;  // rows are only appended or all deleted
 };
 
 }  // namespace ardvix::discovery

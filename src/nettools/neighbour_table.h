@@ -21,9 +21,10 @@ struct NeighbourEntry {
 class NeighbourTable {
  public:
   virtual ~NeighbourTable() = default;
-  // The entry of an IPv4 address (host byte order); nullopt when the table has none or
-  // cannot be read.
-  virtual std::optional<NeighbourEntry> Lookup(uint32_t address) = 0;
+  // The entry of an IPv4 address (host byte order) on the interface of interface_index (0:
+  // on any interface, a reachable one first); nullopt when the table has none or cannot be
+  // read.
+  virtual std::optional<NeighbourEntry> Lookup(uint32_t address, int interface_index) = 0;
 };
 
 // True when the entry proves that a host answered ARP within the last probe_ms: reachable,
@@ -32,6 +33,13 @@ class NeighbourTable {
 inline bool AnsweredDuringProbe(const NeighbourEntry& entry, uint32_t probe_ms) {
   return entry.state == NeighbourState::kReachable && entry.has_link_address &&
          entry.confirmed_ms_ago <= probe_ms;
+}
+
+// True when the kernel still holds the entry as reachable: a host answered for the address
+// within the kernel's reachable time, however long before the probe (address_holder_check.h
+// says when that is the evidence used, and why).
+inline bool ConfirmedRecently(const NeighbourEntry& entry) {
+  return entry.state == NeighbourState::kReachable && entry.has_link_address;
 }
 
 }  // namespace ardvix::nettools
