@@ -26,7 +26,7 @@ bool AddressHolderCheck::HostHoldsAddress(uint32_t probe_ms) {
   if (neighbours_ == nullptr) return false;
   const auto entry = neighbours_->Lookup(address_, interface_index_);
   if (!entry) return false;
-  return probe_ ? AnsweredDuringProbe(*entry, probe_ms) : ConfirmedRecently(*entry);
+  return probe_ ? AnsweredDuringProbe(*entry, probe_ms) : ConfirmedRecently(*entry, probe_ms);
 }
 
 }  // namespace ardvix::nettools

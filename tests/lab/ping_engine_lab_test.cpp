@@ -301,26 +301,30 @@ TEST_F(OffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
 // flush is refused to an ordinary user). A free address stays free either way.
 TEST_F(OffSubnetLab, HolderThatIgnoresEchoIsInUseAndAFreeAddressIsFree) {
   ASSERT_TRUE(lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=1"));
-  // A reachable time long enough that an entry confirmed before the probe stays reachable.
-  ASSERT_TRUE(lab_->Exec(lab_->pc(), "sysctl -qw net.ipv4.neigh." + lab_->pc_link() +
-                                         ".base_reachable_time_ms=60000"));
   struct Case {
     const char* name;
     bool unprivileged;
     const char* target;
     bool confirmed_before;  // the kernel resolved the holder 3 s before the probe
+    int reachable_ms;       // the PC's base reachable time for its neighbours
     bool in_use;
   };
+  // 60 s keeps an entry confirmed before the probe reachable through it; 1 s lets it go
+  // stale before the probe begins.
   const Case cases[] = {
-      {"privileged_holder", false, "10.99.0.2", false, true},
-      {"privileged_holder_confirmed_before", false, "10.99.0.2", true, true},
-      {"privileged_free", false, "10.99.0.3", false, false},
-      {"unprivileged_holder", true, "10.99.0.2", false, true},
-      {"unprivileged_holder_confirmed_before", true, "10.99.0.2", true, true},
-      {"unprivileged_free", true, "10.99.0.3", false, false},
+      {"privileged_holder", false, "10.99.0.2", false, 60000, true},
+      {"privileged_holder_confirmed_before", false, "10.99.0.2", true, 60000, true},
+      {"privileged_free", false, "10.99.0.3", false, 60000, false},
+      {"unprivileged_holder", true, "10.99.0.2", false, 60000, true},
+      {"unprivileged_holder_confirmed_before", true, "10.99.0.2", true, 60000, true},
+      {"unprivileged_holder_confirmed_before_gone_stale", true, "10.99.0.2", true, 1000, true},
+      {"unprivileged_free", true, "10.99.0.3", false, 60000, false},
   };
   for (const Case& c : cases) {
     FlushPcNeighbours();
+    ASSERT_TRUE(
+        lab_->Exec(lab_->pc(), "sysctl -qw net.ipv4.neigh." + lab_->pc_link() +
+                                   ".base_reachable_time_ms=" + std::to_string(c.reachable_ms)));
     if (c.confirmed_before) {
       // No echo reply comes, but the kernel resolves the holder by ARP to send the request.
       lab_->Exec(lab_->pc(), "ping -c 1 -W 1 -I " + lab_->pc_link() + " 10.99.0.2");

@@ -281,8 +281,8 @@ TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
 
 // A host that ignores echo requests but holds the address: with the privilege, an answer
 // to our own ARP probes (or an entry the kernel confirmed during the probe) shows it; without
-// it, a reachable entry of the neighbour table, however long ago it was confirmed (the cache
-// could not be flushed). Neither ever turns an answer into silence.
+// it, the neighbour entry's history: reachable however long ago it was confirmed (the cache
+// could not be flushed), or aged out recently. Neither ever turns an answer into silence.
 TEST_F(PingEngine, AHostThatOnlyAnswersArpIsReportedInUse) {
   using nettools::NeighbourState;
   constexpr int kLink = 3;
@@ -307,9 +307,21 @@ TEST_F(PingEngine, AHostThatOnlyAnswersArpIsReportedInUse) {
       {"unprivileged_confirmed_before", EPERM, -1, confirmed_before, true},
       {"unprivileged_reachable_without_link_address", EPERM, -1,
        NeighbourEntry{NeighbourState::kReachable, false, 10}, false},
-      {"unprivileged_stale", EPERM, -1, NeighbourEntry{NeighbourState::kStale, true, 10}, false},
-      {"unprivileged_delay", EPERM, -1, NeighbourEntry{NeighbourState::kDelay, true, 10}, false},
+      // Gone stale (or under verification) after a confirmation within the longest
+      // reachable time (45 s) before the probe: still the holder's trace.
+      {"unprivileged_stale_recent", EPERM, -1,
+       NeighbourEntry{NeighbourState::kStale, true, 2000 + 45000}, true},
+      {"unprivileged_delay_recent", EPERM, -1, NeighbourEntry{NeighbourState::kDelay, true, 10},
+       true},
+      {"unprivileged_probe_recent", EPERM, -1, NeighbourEntry{NeighbourState::kProbe, true, 10},
+       true},
+      {"unprivileged_stale_old", EPERM, -1,
+       NeighbourEntry{NeighbourState::kStale, true, 2000 + 45001}, false},
       {"unprivileged_failed", EPERM, -1, NeighbourEntry{NeighbourState::kFailed, false, 10}, false},
+      {"unprivileged_failed_with_link_address", EPERM, -1,
+       NeighbourEntry{NeighbourState::kFailed, true, 10}, false},
+      {"unprivileged_other_state", EPERM, -1, NeighbourEntry{NeighbourState::kOther, true, 10},
+       false},
       {"unprivileged_incomplete", EPERM, -1, NeighbourEntry{NeighbourState::kIncomplete, false, 10},
        false},
       {"unprivileged_no_entry", EPERM, -1, std::nullopt, false},
