@@ -246,7 +246,7 @@ TEST_F(PingLab, WithoutRawSocketPrivilegeTheDatagramSocketIsUsed) {
 
 // The field laptop: the PC has no default route and the target is in another subnet on the
 // same segment (the peer holds 10.99.0.2/24 and reaches the PC through its link).
-class OffSubnetLab : public PingLab {
+class PingOffSubnetLab : public PingLab {
  protected:
   void SetUp() override {
     PingLab::SetUp();
@@ -264,7 +264,7 @@ const std::regex kOffSubnetReply(
 
 // A plain send finds no route (ENETUNREACH) and leaves the job without outcome; out of the
 // named interface, on-link, the target answers. Both socket kinds.
-TEST_F(OffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
+TEST_F(PingOffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
   struct Case {
     const char* name;
     bool unprivileged;  // the datagram socket
@@ -299,7 +299,7 @@ TEST_F(OffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
 // The holder ignores echo requests. With the privilege our own ARP probes find it; without,
 // the neighbour table does, also when its entry was confirmed well before the probe (the
 // flush is refused to an ordinary user). A free address stays free either way.
-TEST_F(OffSubnetLab, HolderThatIgnoresEchoIsInUseAndAFreeAddressIsFree) {
+TEST_F(PingOffSubnetLab, HolderThatIgnoresEchoIsInUseAndAFreeAddressIsFree) {
   ASSERT_TRUE(lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=1"));
   struct Case {
     const char* name;
@@ -350,7 +350,7 @@ TEST_F(OffSubnetLab, HolderThatIgnoresEchoIsInUseAndAFreeAddressIsFree) {
 // A holder without a route back to the PC drops every request that carries the PC's address
 // (reverse-path filter): echo requests and the kernel's own ARP requests. It still answers
 // an address-conflict probe, whose sender address is 0.0.0.0.
-TEST_F(OffSubnetLab, ProbeOfOurOwnFindsAHolderThatFiltersThePcsAddress) {
+TEST_F(PingOffSubnetLab, ProbeOfOurOwnFindsAHolderThatFiltersThePcsAddress) {
   ASSERT_TRUE(lab_->Exec(lab_->peer(), "ip route del default dev " + lab_->peer_link()));
   ASSERT_TRUE(lab_->Exec(lab_->peer(), "ip addr del 10.77.0.2/24 dev " + lab_->peer_link()));
   ASSERT_TRUE(lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.conf.all.rp_filter=1"));

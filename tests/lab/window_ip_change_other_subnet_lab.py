@@ -16,7 +16,7 @@ MUTE_HOLDER = "10.99.0.60"  # ignores ICMP echo, answers ARP
 OCCUPIED = "Input address is occupied Please check it again. ~!"
 
 
-class SegmentProbeTest(lab.WindowLabCase):
+class IpChangeOtherSubnetTest(lab.WindowLabCase):
 
     def run_field_session(self, unprivileged):
         segment = self.start_lab("--host-addr", PING_HOLDER + "/24",
