@@ -5,7 +5,6 @@
 #include <set>
 
 #include "nettools/address_holder_check.h"
-
 #include "nettools/ping_echo_request.h"
 #include "nettools/ping_messages.h"
 #include "nettools/ping_reply_parser.h"

@@ -296,6 +296,16 @@ TEST_F(PingOffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
   }
 }
 
+// A PC whose default route leads to a router (absent here): the probe of a target in
+// another subnet still stays on the segment instead of going to the router.
+TEST_F(PingOffSubnetLab, ADefaultRouteDoesNotTakeTheProbeOffTheSegment) {
+  ASSERT_TRUE(lab_->Exec(lab_->pc(), "ip route add default via 10.77.0.254"));
+  const Events events = PingFromPc(2, "10.99.0.2", 200, DropNetworkPrivileges, true);
+  ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(events);
+  EXPECT_TRUE(std::regex_match(events[2], kOffSubnetReply)) << events[2];
+  EXPECT_TRUE(std::regex_match(events[4], kOffSubnetReply)) << events[4];
+}
+
 // The holder ignores echo requests. With the privilege our own ARP probes find it; without,
 // the neighbour table does, also when its entry was confirmed well before the probe (the
 // flush is refused to an ordinary user). A free address stays free either way.
