@@ -14,22 +14,22 @@
 //    cap_net_raw lacks). An entry of the neighbour table confirmed during the probe counts
 //    too (the kernel resolving our echo requests), as below.
 //
-//  - Without it: the neighbour table's own history (state and confirmation age, read over
-//    rtnetlink). An ordinary user cannot flush the cache (the flush fails silently) and
-//    cannot make the kernel verify an entry on demand: an entry confirmed shortly before
-//    the probe stays REACHABLE through it and is never confirmed again while the host
-//    ignores our echoes, and it may turn STALE just after our last request. So an entry
-//    with a link-layer address counts when it is REACHABLE, whatever its age (the kernel
-//    keeps that state only for its reachable time, 15 to 45 s by default, after a host
-//    answered for the address), or STALE, DELAY or PROBE with a confirmation at most the
-//    longest reachable time before the probe began. An entry that was already stale before
-//    that is verified by the kernel during the probe (our echo requests put it in DELAY,
-//    then unicast ARP after 5 s): a host that is there confirms it, one that is gone
-//    leaves it FAILED, which never counts. The price of the rule is on the safe side: a
-//    host that left the address within the last minute is reported as still there, and
-//    the operator tries again a little later. Its limit: a holder in another subnet that
-//    filters the kernel's ARP requests by reverse path (they carry the PC's address) is
-//    not seen; granting cap_net_raw removes that limit (README).
+//  - Without them (no privilege, or no interface known): the neighbour table's own history
+//    (state and confirmation age, read over rtnetlink). An ordinary user cannot flush the
+//    cache (the flush fails silently) and cannot make the kernel verify an entry on demand:
+//    an entry confirmed shortly before the probe stays REACHABLE through it and is never
+//    confirmed again while the host ignores our echoes, and it may turn STALE just after
+//    our last request. So an entry with a link-layer address counts when it is REACHABLE,
+//    whatever its age (the kernel keeps that state only for its reachable time, 15 to 45 s
+//    by default, after a host answered for the address), or STALE, DELAY or PROBE with a
+//    confirmation at most the longest reachable time before the probe began. An entry that
+//    was already stale before that is verified by the kernel during the probe (our echo
+//    requests put it in DELAY, then unicast ARP after 5 s): a host that is there confirms
+//    it, one that is gone leaves it FAILED, which never counts. The price of the rule is on
+//    the safe side: a host that left the address within the last minute is reported as
+//    still there, and the operator tries again a little later. Its limit: a holder in
+//    another subnet that filters the kernel's ARP requests by reverse path (they carry the
+//    PC's address) is not seen; granting cap_net_raw removes that limit (README).
 //
 // Nothing here ever makes an address look free: it can only add "in use".
 #pragma once
