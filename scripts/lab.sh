@@ -10,7 +10,11 @@
 # Namespaces: <name>-sw holds the bridge br0 that joins the others; <name>-pc the PC
 # (10.77.0.1/16 by default, no default route, like a field laptop); <name>-cams camsim and
 # every device address (each as /32, with a route to the segment); optionally <name>-host,
-# an address that answers ping, and <name>-mute, an address that ignores ICMP echo.
+# an address that answers ping, and <name>-mute, an address that ignores ICMP echo. Both
+# have a default route on their link, so they reach the PC whatever subnets the addresses
+# are in (a host of another subnet on the cameras' segment). The PC namespace allows the
+# unprivileged ICMP datagram socket to every group (net.ipv4.ping_group_range
+# "0 2147483647", Debian's default; a new namespace starts with "1 0", which allows none).
 # Nothing is done in the host's own namespace: every link is created inside a namespace.
 #
 # Options of up:
@@ -20,6 +24,7 @@
 #   --pc-addr CIDR      the PC's address (default 10.77.0.1/16)
 #   --host-addr CIDR    add <name>-host with this address; it answers ping
 #   --mute-addr CIDR    add <name>-mute with this address; it ignores ICMP echo
+#                       (either may be in another subnet than the PC's, e.g. 10.99.0.50/24)
 #   --default-route     give the PC a default route through its interface
 #   --move-address      every device moves its address on "ipaddrset"
 #   --max-seconds N     camsim stops by itself after N seconds (default 3600)
@@ -142,12 +147,17 @@ up() {
   ip -n "$name-sw" link add br0 type bridge
   ip -n "$name-sw" link set br0 up
   attach "$name" pc "$pc_addr"
+  ip netns exec "$name-pc" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
   if [ "$default_route" = 1 ]; then ip -n "$name-pc" route add default dev eth0; fi
   attach "$name" cams ""
   ip -n "$name-cams" route add "$base" dev eth0
-  if [ -n "$host_addr" ]; then attach "$name" host "$host_addr"; fi
+  if [ -n "$host_addr" ]; then
+    attach "$name" host "$host_addr"
+    ip -n "$name-host" route add default dev eth0
+  fi
   if [ -n "$mute_addr" ]; then
     attach "$name" mute "$mute_addr"
+    ip -n "$name-mute" route add default dev eth0
     ip netns exec "$name-mute" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
   fi
 

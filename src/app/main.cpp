@@ -7,6 +7,7 @@
 #include "app/finder_app.h"
 #include "nettools/neighbour_table_netlink.h"
 #include "nettools/ping_worker.h"
+#include "platform/posix/arp_probe_posix.h"
 #include "platform/posix/icmp_socket_posix.h"
 #include "platform/posix/poll_readiness_watcher.h"
 #include "platform/posix/posix_command_interpreter.h"
@@ -34,12 +35,14 @@ int main(int argc, char** argv) {
         platform::Services services{&ui, &udp, &clock, &shell, &host};
         platform::PosixIcmpSocketFactory icmp;
         nettools::NetlinkNeighbourTable neighbours;
+        platform::PosixArpProbeFactory arp_probes;
         const auto make_ping_worker = [&]() -> std::unique_ptr<nettools::PingJobRunner> {
           nettools::PingEnvironment environment;
           environment.sockets = &icmp;
           environment.host = &host;
           environment.clock = &clock;
           environment.neighbours = &neighbours;
+          environment.arp_probes = &arp_probes;
           return std::make_unique<nettools::CPingWorker>(environment);
         };
         app::CFinderApp app(services, platform::SocketLayerStartup, make_ping_worker);

@@ -26,6 +26,7 @@ struct SelectedDevice {
   std::string* id = nullptr;                     // exchanged with box 1026
   std::string* password = nullptr;               // exchanged with box 1027
   std::function<const std::string&()> web_port;  // of the row of the last double click
+  std::function<int()> interface_index;          // where that row's device answered; 0: unknown
   int* address_mode = nullptr;                   // 1 static, 0 dynamic
   std::function<void()> save_data_exchange;      // boxes -> the three strings
 };

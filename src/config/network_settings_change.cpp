@@ -45,7 +45,10 @@ void NetworkSettingsChange::StartAddressProbe() {
 }
 
 void NetworkSettingsChange::StartPing(const std::string& target) {
-  c_.pinger->StartJob(kProbeCount, target, c_.self);
+  // The device stays on its segment when its address changes: the new address is probed
+  // there, out of the interface the device answered on.
+  const int interface_index = c_.device.interface_index ? c_.device.interface_index() : 0;
+  c_.pinger->StartJob(kProbeCount, target, c_.self, interface_index);
   c_.window->SetTimer(TIMER_PING, TIMER_PING_MS);
   ping_running_ = 1;
 }

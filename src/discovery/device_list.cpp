@@ -21,7 +21,7 @@ std::string DeviceList::Key(std::string_view text) {
   return key;
 }
 
-void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record) {
+void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interface_index) {
   if (FindRowByText(kMacColumn, record.macAddress) >= 0) return;
   std::vector<std::string> shown;
   shown.reserve(7);
@@ -29,6 +29,10 @@ void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record) {
   const int row = window_.AppendRow(list_id_, shown);
   rows_.push_back(record);
   first_row_by_mac_.emplace(Key(record.macAddress), row);
+  if (row >= 0) {
+    interface_by_row_.resize(static_cast<size_t>(row) + 1, 0);
+    interface_by_row_[static_cast<size_t>(row)] = interface_index;
+  }
 }
 
 int DeviceList::FindRowByText(int column, std::string_view text) const {
@@ -51,6 +55,12 @@ void DeviceList::DeleteAllRows() {
   window_.DeleteAllRows(list_id_);
   rows_.clear();
   first_row_by_mac_.clear();
+  interface_by_row_.clear();
+}
+
+int DeviceList::RowInterface(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= interface_by_row_.size()) return 0;
+  return interface_by_row_[static_cast<size_t>(row)];
 }
 
 std::array<std::string, 7> DeviceList::RowTexts(int row) const {

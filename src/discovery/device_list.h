@@ -26,7 +26,9 @@ class DeviceList {
   DeviceList(platform::Window& window, int list_id) : window_(window), list_id_(list_id) {}
 
   // Appends the record unless its MAC address is listed already (ignoring letter case).
-  void AddDeviceRow(const protocol::DeviceRecord& record);
+  // interface_index: the PC's interface the announcement arrived on (0: not known); the
+  // device is on that interface's segment, where a new address for it has to be probed.
+  void AddDeviceRow(const protocol::DeviceRecord& record, int interface_index = 0);
   // Index of the first row whose bytes in `column` (at most their first 17) equal `text`,
   // ignoring the case of ASCII letters; -1 when there is none.
   int FindRowByText(int column, std::string_view text) const;
@@ -34,6 +36,8 @@ class DeviceList {
   int RowCount() const { return static_cast<int>(rows_.size()); }
   // The seven texts of a row as the device sent them; all empty when row names no row.
   std::array<std::string, 7> RowTexts(int row) const;
+  // The interface the row's device answered on; 0 when not known or row names no row.
+  int RowInterface(int row) const;
 
  private:
   static std::string Key(std::string_view text);
@@ -42,6 +46,7 @@ class DeviceList {
   int list_id_;
   std::vector<protocol::DeviceRecord> rows_;
   std::unordered_map<std::string, int> first_row_by_mac_;
+  std::vector<int> interface_by_row_;  // rows are only appended or all deleted
 };
 
 }  // namespace ardvix::discovery

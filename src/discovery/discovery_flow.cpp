@@ -61,6 +61,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
   }
   // Everything is taken from the shared buffer before anything that may run a nested loop.
   sender_address_ = r.source_address;
+  sender_interface_ = r.interface_index;
   record_ = protocol::ParseAnnouncement(*c_.receive_buffer, sender_address_);
   c_.out->AppendLine(platform::Cp949ToUtf8(
       protocol::TextUpToZero(*c_.receive_buffer, 0, c_.receive_buffer->size())));
@@ -73,7 +74,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
     first_announcement_ = 1;
   }
   if (record_.bootProto == "static" || record_.bootProto == "dhcp") {
-    c_.list->AddDeviceRow(record_);
+    c_.list->AddDeviceRow(record_, sender_interface_);
     c_.window->EnableControl(IDC_IP_FIND, true);
   } else {
     c_.out->ShowMessage(platform::Cp949ToUtf8(record_.bootProto));

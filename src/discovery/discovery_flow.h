@@ -47,6 +47,7 @@ class DiscoveryFlow {
   DiscoveryContext c_;
   protocol::DeviceRecord record_;
   std::string sender_address_;
+  int sender_interface_ = 0;
   int first_announcement_ = 0;
 };
 

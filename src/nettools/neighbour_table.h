@@ -21,9 +21,10 @@ struct NeighbourEntry {
 class NeighbourTable {
  public:
   virtual ~NeighbourTable() = default;
-  // The entry of an IPv4 address (host byte order); nullopt when the table has none or
-  // cannot be read.
-  virtual std::optional<NeighbourEntry> Lookup(uint32_t address) = 0;
+  // The entry of an IPv4 address (host byte order) on the interface of interface_index (0:
+  // on any interface, a reachable one first); nullopt when the table has none or cannot be
+  // read.
+  virtual std::optional<NeighbourEntry> Lookup(uint32_t address, int interface_index) = 0;
 };
 
 // True when the entry proves that a host answered ARP within the last probe_ms: reachable,
@@ -32,6 +33,29 @@ class NeighbourTable {
 inline bool AnsweredDuringProbe(const NeighbourEntry& entry, uint32_t probe_ms) {
   return entry.state == NeighbourState::kReachable && entry.has_link_address &&
          entry.confirmed_ms_ago <= probe_ms;
+}
+
+// The longest the kernel keeps an entry reachable after a confirmation with its default
+// settings: 1.5 times base_reachable_time (30 s).
+inline constexpr uint32_t kLongestReachableMs = 45000;
+
+// True when the entry's own history shows a host that answered for the address until
+// recently (address_holder_check.h says when that is the evidence used, and why): reachable
+// now, or gone stale, or under verification, at most the longest reachable time after a
+// confirmation that came before or during the probe of probe_ms. Failed and incomplete
+// entries are the kernel's word that nobody answered.
+inline bool ConfirmedRecently(const NeighbourEntry& entry, uint32_t probe_ms) {
+  if (!entry.has_link_address) return false;
+  switch (entry.state) {
+    case NeighbourState::kReachable:
+      return true;
+    case NeighbourState::kStale:
+    case NeighbourState::kDelay:
+    case NeighbourState::kProbe:
+      return uint64_t{entry.confirmed_ms_ago} <= uint64_t{probe_ms} + kLongestReachableMs;
+    default:
+      return false;
+  }
 }
 
 }  // namespace ardvix::nettools

@@ -35,12 +35,14 @@ NeighbourState StateOf(uint16_t nud) {
 }
 
 // The entry of one RTM_NEWNEIGH message, when it is about address.
-std::optional<NeighbourEntry> EntryFor(const nlmsghdr* h, uint32_t address, long ticks_per_s) {
+std::optional<NeighbourEntry> EntryFor(const nlmsghdr* h, uint32_t address, int interface_index,
+                                       long ticks_per_s) {
   if (h->nlmsg_type != RTM_NEWNEIGH || h->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) {
     return std::nullopt;
   }
   const auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(h));
   if (nd->ndm_family != AF_INET) return std::nullopt;
+  if (interface_index > 0 && nd->ndm_ifindex != interface_index) return std::nullopt;
   NeighbourEntry entry;
   entry.state = StateOf(nd->ndm_state);
   bool matches = false;
@@ -80,7 +82,7 @@ class FdCloser {
 
 }  // namespace
 
-std::optional<NeighbourEntry> NetlinkNeighbourTable::Lookup(uint32_t address) {
+std::optional<NeighbourEntry> NetlinkNeighbourTable::Lookup(uint32_t address, int interface_index) {
   const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
   if (fd < 0) return std::nullopt;
   FdCloser closer(fd);
@@ -113,7 +115,7 @@ std::optional<NeighbourEntry> NetlinkNeighbourTable::Lookup(uint32_t address) {
     for (auto* h = reinterpret_cast<const nlmsghdr*>(buffer); NLMSG_OK(h, left);
          h = NLMSG_NEXT(h, left)) {
       if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) return best;
-      const auto entry = EntryFor(h, address, ticks_per_s);
+      const auto entry = EntryFor(h, address, interface_index, ticks_per_s);
       // One address may have entries on several links; a reachable one decides.
       if (entry && (!best || entry->state == NeighbourState::kReachable)) best = entry;
     }

@@ -8,7 +8,7 @@ namespace ardvix::nettools {
 
 class NetlinkNeighbourTable : public NeighbourTable {
  public:
-  std::optional<NeighbourEntry> Lookup(uint32_t address) override;
+  std::optional<NeighbourEntry> Lookup(uint32_t address, int interface_index) override;
 };
 
 }  // namespace ardvix::nettools

@@ -18,12 +18,14 @@ CPingWorker::~CPingWorker() {
 }
 
 void CPingWorker::StartJob(uint32_t count, const std::string& target,
-                           std::shared_ptr<platform::NotificationTarget> owner) {
+                           std::shared_ptr<platform::NotificationTarget> owner,
+                           int interface_index) {
   {
     std::lock_guard lock(mutex_);
     slot_.count = count;
     slot_.target = target;
     slot_.owner = std::move(owner);
+    slot_.interface_index = interface_index;
     job_signalled_ = true;
   }
   wake_.notify_all();
@@ -39,7 +41,7 @@ void CPingWorker::Run() {
       job_signalled_ = false;
       job = slot_;  // a private copy: a later StartJob cannot change it under the job
     }
-    pinger_.Ping(job.count, job.target, std::move(job.owner));
+    pinger_.Ping(job.count, job.target, std::move(job.owner), job.interface_index);
   }
 }
 

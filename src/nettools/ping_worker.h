@@ -24,8 +24,11 @@ namespace ardvix::nettools {
 class PingJobRunner {
  public:
   virtual ~PingJobRunner() = default;
+  // interface_index: the PC's interface whose segment the target is probed on (0: the
+  // system's routes decide), see CPinger::Ping.
   virtual void StartJob(uint32_t count, const std::string& target,
-                        std::shared_ptr<platform::NotificationTarget> owner) = 0;
+                        std::shared_ptr<platform::NotificationTarget> owner,
+                        int interface_index) = 0;
 };
 
 class CPingWorker : public PingJobRunner {
@@ -36,13 +39,14 @@ class CPingWorker : public PingJobRunner {
   CPingWorker& operator=(const CPingWorker&) = delete;
 
   void StartJob(uint32_t count, const std::string& target,
-                std::shared_ptr<platform::NotificationTarget> owner) override;
+                std::shared_ptr<platform::NotificationTarget> owner, int interface_index) override;
 
  private:
   struct Job {
     uint32_t count = 0;
     std::string target;
     std::shared_ptr<platform::NotificationTarget> owner;
+    int interface_index = 0;
   };
 
   void Run();

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdio>
+#include <set>
 
+#include "nettools/address_holder_check.h"
 #include "nettools/ping_echo_request.h"
 #include "nettools/ping_messages.h"
 #include "nettools/ping_reply_parser.h"
@@ -26,7 +28,7 @@ CPinger::CPinger(PingEnvironment environment, platform::StopEvent& stop)
     : env_(environment), stop_(stop) {}
 
 void CPinger::Ping(uint32_t count, const std::string& target,
-                   std::shared_ptr<platform::NotificationTarget> owner) {
+                   std::shared_ptr<platform::NotificationTarget> owner, int interface_index) {
   owner_ = std::move(owner);
   job_requests_.clear();
 
@@ -55,11 +57,15 @@ void CPinger::Ping(uint32_t count, const std::string& target,
   PostLine(kPingLineOpening, Format("Pinging %s [%s] with %d bytes of data:", target.c_str(),
                                     dotted.c_str(), kEchoDataBytes));
 
+  const int link = ProbeInterface(interface_index);
+  AddressHolderCheck holder(env_.arp_probes, env_.neighbours, link, destination);
   const uint32_t probe_start_ms = env_.clock->TickCountMs();
   uint32_t timed_out = 0;
+  uint32_t answered = 0;
   bool stopped = false;
   for (uint32_t cycle = 1; cycle <= count; ++cycle) {
-    const bool sent = SendEchoRequest(socket, destination).bytes >= 0;
+    holder.SendProbe();
+    const bool sent = SendEchoRequest(socket, destination, link).bytes >= 0;
     ReceivedEcho answer;
     std::optional<CycleEnd> end = PauseReading(socket, destination, answer);
     if (!end) end = AwaitAnswer(socket, destination, answer, env_.wait_ms);
@@ -69,6 +75,7 @@ void CPinger::Ping(uint32_t count, const std::string& target,
     }
     if (*end == CycleEnd::kWaitFailed) break;
     if (*end == CycleEnd::kAnswered) {
+      ++answered;
       SendOutcome(WM_PING_REPLY);
       PostLine(kPingLineReply,
                Format("Reply[%d] from: %s: bytes=%d time=%ldms TTL=%d", static_cast<int>(cycle),
@@ -83,8 +90,10 @@ void CPinger::Ping(uint32_t count, const std::string& target,
     }
   }
 
-  if (!stopped && count > 0 && timed_out == count &&
-      NeighbourAnsweredDuringProbe(destination, probe_start_ms)) {
+  // A time-out would call the address free: first the evidence that does not need an
+  // echo reply. (With no time-out there is nothing to overturn.)
+  if (!stopped && answered == 0 && timed_out > 0 &&
+      holder.HostHoldsAddress(env_.clock->TickCountMs() - probe_start_ms)) {
     SendOutcome(WM_PING_REPLY);
     PostLine(kPingLineReply,
              Format("Reply from: %s: answered ARP, ignores echo requests", dotted.c_str()));
@@ -94,14 +103,14 @@ void CPinger::Ping(uint32_t count, const std::string& target,
 }
 
 platform::IcmpSendResult CPinger::SendEchoRequest(platform::IcmpSocket& socket,
-                                                  uint32_t destination) {
+                                                  uint32_t destination, int interface_index) {
   SentRequest request;
   request.identifier = next_identifier_++;
   request.sequence = next_sequence_++;
   request.send_time = env_.clock->TickCountMs();
   const EchoRequest bytes =
       BuildEchoRequest(request.identifier, request.sequence, request.send_time);
-  const platform::IcmpSendResult result = socket.SendTo(bytes, destination);
+  const platform::IcmpSendResult result = socket.SendTo(bytes, destination, interface_index);
   if (result.bytes < 0) {
     ReportSocketError("sendto()", result.error_code);
     return result;
@@ -192,11 +201,13 @@ CPinger::CycleEnd CPinger::AwaitAnswer(platform::IcmpSocket& socket, uint32_t de
   }
 }
 
-bool CPinger::NeighbourAnsweredDuringProbe(uint32_t destination, uint32_t probe_start_ms) {
-  if (env_.neighbours == nullptr) return false;
-  const auto entry = env_.neighbours->Lookup(destination);
-  const uint32_t probe_ms = env_.clock->TickCountMs() - probe_start_ms;
-  return entry && AnsweredDuringProbe(*entry, probe_ms);
+int CPinger::ProbeInterface(int given) const {
+  if (given > 0) return given;
+  std::set<int> candidates;
+  for (const platform::InterfaceInfo& nic : env_.host->Ipv4Interfaces()) {
+    if (nic.up && !nic.loopback && nic.index > 0) candidates.insert(nic.index);
+  }
+  return candidates.size() == 1 ? *candidates.begin() : 0;
 }
 
 void CPinger::SendOutcome(uint32_t code) { owner_->Send(platform::Notification{code, 0, 0, {}}); }

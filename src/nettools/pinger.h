@@ -6,9 +6,16 @@
 // Only a real answer counts: an echo reply from the probed address to one of this job's
 // requests. ICMP errors, other programs' replies and anything malformed are skipped and
 // the wait goes on. Datagrams are read during the pause too, so "time=" is the true round
-// trip (kernel arrival time minus send time). When every request timed out, the neighbour table is
-// asked whether the host answered ARP during the probe (a host that drops echo requests is still
-// there).
+// trip (kernel arrival time minus send time). When no request was answered and one timed out,
+// AddressHolderCheck decides whether a host holds the address all the same (a host that drops
+// echo requests is still there).
+//
+// The segment: a job may name the PC's interface whose segment the target is probed on
+// (the one a device answered on). The echo requests then leave through it on-link, whatever
+// the PC's routes (see IcmpSocket::SendTo). A job without one uses the PC's only up,
+// non-loopback IPv4 interface when there is exactly one: the probe is on that segment in
+// any case, and on-link it also works without a default route. With several interfaces and
+// none named, the routes decide, as for any program.
 //
 // Threads: a CPinger runs on one thread (the ping worker's). Its counters and buffers are
 // its own, so two engines never share state. `stop` may be signalled from any thread; the
@@ -22,6 +29,7 @@
 #include <vector>
 
 #include "nettools/neighbour_table.h"
+#include "platform/arp_probe.h"
 #include "platform/clock.h"
 #include "platform/host_info.h"
 #include "platform/icmp_socket.h"
@@ -35,8 +43,9 @@ struct PingEnvironment {
   platform::HostInfo* host = nullptr;
   platform::Clock* clock = nullptr;      // the send time in the requests, the wait's limit
   NeighbourTable* neighbours = nullptr;  // null: no neighbour check
-  uint32_t pause_ms = 5000;              // after each request, before the wait
-  uint32_t wait_ms = 1000;               // longest wait for a cycle's answer
+  platform::ArpProbeFactory* arp_probes = nullptr;  // null: no probes of our own
+  uint32_t pause_ms = 5000;                         // after each request, before the wait
+  uint32_t wait_ms = 1000;                          // longest wait for a cycle's answer
 };
 
 // One datagram read during a wait, with what the engine made of it.
@@ -51,11 +60,13 @@ class CPinger {
  public:
   CPinger(PingEnvironment environment, platform::StopEvent& stop);
 
+  // interface_index: the PC's interface whose segment the target is on; 0 when not known.
   void Ping(uint32_t count, const std::string& target,
-            std::shared_ptr<platform::NotificationTarget> owner);
+            std::shared_ptr<platform::NotificationTarget> owner, int interface_index);
 
   // Builds and sends the next request of the run; a failure is reported as "sendto()".
-  platform::IcmpSendResult SendEchoRequest(platform::IcmpSocket& socket, uint32_t destination);
+  platform::IcmpSendResult SendEchoRequest(platform::IcmpSocket& socket, uint32_t destination,
+                                           int interface_index);
   // Waits up to timeout_ms for a datagram (or the stop event).
   platform::IcmpWaitResult WaitForReply(platform::IcmpSocket& socket, uint32_t timeout_ms);
   // Reads one datagram and decides whether it answers this job's requests to destination.
@@ -80,7 +91,8 @@ class CPinger {
   // Reads datagrams until an answer, limit_ms, the stop event or a failure.
   CycleEnd AwaitAnswer(platform::IcmpSocket& socket, uint32_t destination, ReceivedEcho& answer,
                        uint32_t limit_ms);
-  bool NeighbourAnsweredDuringProbe(uint32_t destination, uint32_t probe_start_ms);
+  // The interface of the job: the one given, else the PC's only one (0: none).
+  int ProbeInterface(int given) const;
   void SendOutcome(uint32_t code);
   void PostLine(uintptr_t kind, std::string line);
   void PostDone(intptr_t result);

@@ -105,8 +105,13 @@ class IcmpSocket {
   virtual ~IcmpSocket() = default;  // closes the socket if still open
 
   virtual IcmpSocketKind kind() const = 0;
-  // Sends one ICMP message to destination (host byte order).
-  virtual IcmpSendResult SendTo(std::span<const uint8_t> message, uint32_t destination) = 0;
+  // Sends one ICMP message to destination (host byte order). interface_index 0: the
+  // system's routes choose the way, as for any datagram. Otherwise the message leaves
+  // through that interface and the destination is taken as on that link (resolved by ARP
+  // there) whatever the routes say, so that a PC without a default route, or with one
+  // through another interface, still reaches an address of any subnet on that segment.
+  virtual IcmpSendResult SendTo(std::span<const uint8_t> message, uint32_t destination,
+                                int interface_index) = 0;
   // Waits until a datagram can be read, timeout_ms has passed, or stop is signalled (a stop
   // already signalled returns kStopped at once).
   virtual IcmpWaitResult WaitReadable(uint32_t timeout_ms, StopEvent& stop) = 0;

@@ -30,6 +30,8 @@ struct ReceiveResult {
   int error_code = 0;          // the system's error number for kOther (errno on Linux)
   std::string source_address;  // dotted decimal
   uint16_t source_port = 0;
+  // The index of the interface the datagram arrived on; 0 when the system did not say.
+  int interface_index = 0;
   bool ok() const { return error == ReceiveError::kNone; }
 };
 

@@ -28,6 +28,7 @@ void DeviceSelection::OnListClick() {
 void DeviceSelection::LoadSelectedDevice(int row) {
   platform::Window& w = *c_.window;
   selected_ = c_.list->RowTexts(row);
+  selected_interface_ = c_.list->RowInterface(row);
   const auto& [ip, mac, gateway, mask, boot_proto, id, web_port] = selected_;
 
   if (boot_proto == "static") {

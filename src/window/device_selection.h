@@ -36,6 +36,8 @@ class DeviceSelection {
 
   // The web port text of the row loaded by the last double click.
   const std::string& selected_web_port() const { return selected_[6]; }
+  // The PC's interface on which that row's device answered (0: not known).
+  int selected_interface() const { return selected_interface_; }
 
  private:
   void EnableDeviceCommands(bool enable);
@@ -43,6 +45,7 @@ class DeviceSelection {
 
   SelectionContext c_;
   std::array<std::string, 7> selected_;
+  int selected_interface_ = 0;
 };
 
 }  // namespace ardvix::window

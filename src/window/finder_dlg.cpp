@@ -97,6 +97,7 @@ void CFinderDlg::CreateFlows() {
   cc.device.id = &id_;
   cc.device.password = &password_;
   cc.device.web_port = [this]() -> const std::string& { return selection_->selected_web_port(); };
+  cc.device.interface_index = [this] { return selection_->selected_interface(); };
   cc.device.address_mode = &address_mode_;
   cc.device.save_data_exchange = [this] { SaveDataExchange(); };
   settings_change_ = std::make_unique<config::NetworkSettingsChange>(cc);

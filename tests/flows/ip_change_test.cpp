@@ -170,6 +170,36 @@ TEST_F(IpChangeTest, InitialStateDeviceInStaticModeSkipsTheConfirmation) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The new address is probed on the segment where the device answered: the interface of
+// its announcement is remembered per row, and the selected row's goes with the probe job.
+TEST_F(IpChangeTest, ProbeRunsOnTheInterfaceTheSelectedDeviceAnsweredOn) {
+  RunWindow([&](HeadlessWindow& w) {
+    FindDevices(
+        w,
+        {{{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"},
+          "10.1.1.21",
+          7},
+         {{"00:11:22:33:44:02", "10.1.1.254", "255.255.0.0", "dhcp", "cam2", "80"}, "10.1.1.22", 0},
+         {{"00:11:22:33:44:03", "10.1.1.254", "255.255.0.0", "static", "cam3", "one"},
+          "10.1.1.23",
+          5}});
+    SelectRow(w, 0);
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    AnswerCredential("OK");
+    ASSERT_EQ(pinger().jobs.size(), 1u);
+    EXPECT_EQ(pinger().jobs[0].interface_index, 7);
+    FinishProbe({WM_PING_REPLY});
+
+    SelectRow(w, 2);
+    w.Click(IDC_IP_CHANGE);  // a device in its initial state: the probe starts at once
+    ASSERT_EQ(pinger().jobs.size(), 2u);
+    EXPECT_EQ(pinger().jobs[1].target, "10.1.1.23");
+    EXPECT_EQ(pinger().jobs[1].interface_index, 5);
+    w.Click(IDOK_EXIT);
+  });
+}
+
 TEST_F(IpChangeTest, InitialStateDeviceInDynamicModeIsConfirmedWithAnEmptyPassword) {
   RunWindow([&](HeadlessWindow& w) {
     ListAndSelect(w, 2);

@@ -68,6 +68,7 @@ class MainWindowTest : public ::testing::Test {
   struct ListedDevice {
     FakeDevice device;
     std::string address;
+    int interface_index = 0;  // the PC's interface the announcement arrives on
   };
 
   // Presses "IP Find" and lets every device answer for this PC; the rows are listed.
@@ -76,7 +77,8 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_FALSE(env.network.sent().empty()) << "IP Find sent nothing";
     const uint16_t port = env.network.sent().back().local_port;
     for (const auto& d : devices) {
-      env.network.Deliver(port, Announcement(d.device, "LI=192.168.0.10\n"), d.address, 7005);
+      env.network.Deliver(port, Announcement(d.device, "LI=192.168.0.10\n"), d.address, 7005,
+                          d.interface_index);
     }
     env.backend.Pump();
     ASSERT_EQ(w.RowCount(window::IDC_DEVICE_LIST), static_cast<int>(devices.size()));

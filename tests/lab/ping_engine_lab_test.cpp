@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include "nettools/neighbour_table_netlink.h"
 #include "nettools/pinger.h"
 #include "ping_netns.h"
+#include "platform/posix/arp_probe_posix.h"
 #include "platform/posix/icmp_socket_posix.h"
 #include "unit/ping_fakes.h"
 
@@ -74,6 +76,16 @@ struct IcmpSniffer {
   static uint8_t IcmpType(const Seen& s) { return s.bytes.at((s.bytes.at(0) & 0x0F) * 4u); }
 };
 
+// Takes CAP_NET_RAW and CAP_NET_ADMIN from the calling thread only: what the engine then
+// may do is what an ordinary user's may (no raw or link-layer socket, no cache flush).
+void DropNetworkPrivileges() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
+  data[0].effective &= ~((1u << CAP_NET_RAW) | (1u << CAP_NET_ADMIN));
+  ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
+}
+
 class PingLab : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,15 +95,18 @@ class PingLab : public ::testing::Test {
   }
 
   // Runs one job of the engine inside the pc namespace and returns its notifications.
+  // interface: the pc side's link is named to the engine (the segment the probe is on).
   Events PingFromPc(uint32_t count, const std::string& target, uint32_t pause_ms,
-                    std::function<void()> before = {}) {
+                    std::function<void()> before = {}, bool name_interface = false) {
     auto recorder = std::make_shared<pingtest::RecordingTarget>();
     EXPECT_TRUE(NetnsLab::InNamespace(lab_->pc(), [&] {
       if (before) before();
-      PingEnvironment env{&factory_, &host_, &clock_, &neighbours_, pause_ms, 1000};
+      const int interface_index =
+          name_interface ? static_cast<int>(if_nametoindex(lab_->pc_link().c_str())) : 0;
+      PingEnvironment env{&factory_, &host_, &clock_, &neighbours_, arp_, pause_ms, 1000};
       platform::StopEvent stop;
       CPinger pinger(env, stop);
-      pinger.Ping(count, target, recorder);
+      pinger.Ping(count, target, recorder, interface_index);
     }));
     return recorder->Events();
   }
@@ -108,6 +123,8 @@ class PingLab : public ::testing::Test {
   NumericHostInfo host_;
   MonotonicClock clock_;
   NetlinkNeighbourTable neighbours_;
+  platform::PosixArpProbeFactory arp_factory_;
+  platform::ArpProbeFactory* arp_ = &arp_factory_;
 };
 
 const std::string kOpening = "post:500:1:0:Pinging 10.77.0.2 [10.77.0.2] with 32 bytes of data:";
@@ -212,13 +229,7 @@ TEST_F(PingLab, WithoutRawSocketPrivilegeTheDatagramSocketIsUsed) {
   for (const Case& c : cases) {
     ASSERT_TRUE(lab_->Exec(lab_->pc(), std::string("sysctl -qw net.ipv4.ping_group_range='") +
                                            c.ping_group_range + "'"));
-    const Events events = PingFromPc(2, "10.77.0.2", 200, [] {
-      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-      __user_cap_data_struct data[2]{};
-      ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
-      data[0].effective &= ~(1u << CAP_NET_RAW);
-      ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
-    });
+    const Events events = PingFromPc(2, "10.77.0.2", 200, DropNetworkPrivileges);
     if (!c.expected.empty()) {
       EXPECT_EQ(events, c.expected) << c.ping_group_range;
       continue;
@@ -231,6 +242,134 @@ TEST_F(PingLab, WithoutRawSocketPrivilegeTheDatagramSocketIsUsed) {
     EXPECT_TRUE(std::regex_match(events[4], reply_line)) << events[4];
     EXPECT_EQ(events[5], "post:501:0:1");
   }
+}
+
+// The field laptop: the PC has no default route and the target is in another subnet on the
+// same segment (the peer holds 10.99.0.2/24 and reaches the PC through its link).
+class PingOffSubnetLab : public PingLab {
+ protected:
+  void SetUp() override {
+    PingLab::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(lab_->Exec(lab_->peer(), "ip addr add 10.99.0.2/24 dev " + lab_->peer_link()));
+    ASSERT_TRUE(lab_->Exec(lab_->peer(), "ip route add default dev " + lab_->peer_link()));
+    // Debian's default; a new namespace starts with "1 0", which allows nobody.
+    ASSERT_TRUE(lab_->Exec(lab_->pc(), "sysctl -qw net.ipv4.ping_group_range='0 2147483647'"));
+  }
+  void FlushPcNeighbours() { ASSERT_TRUE(lab_->Exec(lab_->pc(), "ip neigh flush all")); }
+};
+
+const std::regex kOffSubnetReply(
+    R"(post:500:2:0:Reply\[\d\] from: 10\.99\.0\.2: bytes=32 time=\d+ms TTL=64)");
+
+// A plain send finds no route (ENETUNREACH) and leaves the job without outcome; out of the
+// named interface, on-link, the target answers. Both socket kinds.
+TEST_F(PingOffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
+  struct Case {
+    const char* name;
+    bool unprivileged;  // the datagram socket
+    bool name_interface;
+  };
+  const Case cases[] = {{"raw_routed", false, false},
+                        {"raw_on_segment", false, true},
+                        {"datagram_routed", true, false},
+                        {"datagram_on_segment", true, true}};
+  const std::string opening = "post:500:1:0:Pinging 10.99.0.2 [10.99.0.2] with 32 bytes of data:";
+  for (const Case& c : cases) {
+    FlushPcNeighbours();
+    const Events events = PingFromPc(
+        2, "10.99.0.2", 200, c.unprivileged ? DropNetworkPrivileges : std::function<void()>{},
+        c.name_interface);
+    if (!c.name_interface) {
+      EXPECT_EQ(events, (Events{opening, "post:500:0:0:sendto() - WSAError: 101",
+                                "post:500:0:0:sendto() - WSAError: 101", "post:501:0:1"}))
+          << c.name;
+      continue;
+    }
+    ASSERT_EQ(events.size(), 6u) << c.name << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0], opening) << c.name;
+    for (size_t at : {1u, 3u}) {
+      EXPECT_EQ(events[at], "send:403") << c.name;
+      EXPECT_TRUE(std::regex_match(events[at + 1], kOffSubnetReply)) << c.name << events[at + 1];
+    }
+    EXPECT_EQ(events[5], "post:501:0:1") << c.name;
+  }
+}
+
+// A PC whose default route leads to a router (absent here): the probe of a target in
+// another subnet still stays on the segment instead of going to the router.
+TEST_F(PingOffSubnetLab, ADefaultRouteDoesNotTakeTheProbeOffTheSegment) {
+  ASSERT_TRUE(lab_->Exec(lab_->pc(), "ip route add default via 10.77.0.254"));
+  const Events events = PingFromPc(2, "10.99.0.2", 200, DropNetworkPrivileges, true);
+  ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(events);
+  EXPECT_TRUE(std::regex_match(events[2], kOffSubnetReply)) << events[2];
+  EXPECT_TRUE(std::regex_match(events[4], kOffSubnetReply)) << events[4];
+}
+
+// The holder ignores echo requests. With the privilege our own ARP probes find it; without,
+// the neighbour table does, also when its entry was confirmed well before the probe (the
+// flush is refused to an ordinary user). A free address stays free either way.
+TEST_F(PingOffSubnetLab, HolderThatIgnoresEchoIsInUseAndAFreeAddressIsFree) {
+  ASSERT_TRUE(lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=1"));
+  struct Case {
+    const char* name;
+    bool unprivileged;
+    const char* target;
+    bool confirmed_before;  // the kernel resolved the holder 3 s before the probe
+    int reachable_ms;       // the PC's base reachable time for its neighbours
+    bool in_use;
+  };
+  // 60 s keeps an entry confirmed before the probe reachable through it; 1 s lets it go
+  // stale before the probe begins.
+  const Case cases[] = {
+      {"privileged_holder", false, "10.99.0.2", false, 60000, true},
+      {"privileged_holder_confirmed_before", false, "10.99.0.2", true, 60000, true},
+      {"privileged_free", false, "10.99.0.3", false, 60000, false},
+      {"unprivileged_holder", true, "10.99.0.2", false, 60000, true},
+      {"unprivileged_holder_confirmed_before", true, "10.99.0.2", true, 60000, true},
+      {"unprivileged_holder_confirmed_before_gone_stale", true, "10.99.0.2", true, 1000, true},
+      {"unprivileged_free", true, "10.99.0.3", false, 60000, false},
+  };
+  for (const Case& c : cases) {
+    FlushPcNeighbours();
+    ASSERT_TRUE(
+        lab_->Exec(lab_->pc(), "sysctl -qw net.ipv4.neigh." + lab_->pc_link() +
+                                   ".base_reachable_time_ms=" + std::to_string(c.reachable_ms)));
+    if (c.confirmed_before) {
+      // No echo reply comes, but the kernel resolves the holder by ARP to send the request.
+      lab_->Exec(lab_->pc(), "ping -c 1 -W 1 -I " + lab_->pc_link() + " 10.99.0.2");
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    const std::string target = c.target;
+    Events expected = {
+        "post:500:1:0:Pinging " + target + " [" + target + "] with 32 bytes of data:", "send:404",
+        "post:500:3:0:Request timed out", "send:404", "post:500:3:0:Request timed out"};
+    if (c.in_use) {
+      expected.push_back("send:403");
+      expected.push_back("post:500:2:0:Reply from: " + target +
+                         ": answered ARP, ignores echo requests");
+    }
+    expected.push_back("post:501:0:1");
+    EXPECT_EQ(PingFromPc(2, target, 300,
+                         c.unprivileged ? DropNetworkPrivileges : std::function<void()>{}, true),
+              expected)
+        << c.name;
+  }
+}
+
+// A holder without a route back to the PC drops every request that carries the PC's address
+// (reverse-path filter): echo requests and the kernel's own ARP requests. It still answers
+// an address-conflict probe, whose sender address is 0.0.0.0.
+TEST_F(PingOffSubnetLab, ProbeOfOurOwnFindsAHolderThatFiltersThePcsAddress) {
+  ASSERT_TRUE(lab_->Exec(lab_->peer(), "ip route del default dev " + lab_->peer_link()));
+  ASSERT_TRUE(lab_->Exec(lab_->peer(), "ip addr del 10.77.0.2/24 dev " + lab_->peer_link()));
+  ASSERT_TRUE(lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.conf.all.rp_filter=1"));
+  ASSERT_TRUE(
+      lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.conf." + lab_->peer_link() + ".rp_filter=1"));
+  const Events events = PingFromPc(2, "10.99.0.2", 300, {}, true);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.end()[-3], "send:403") << ::testing::PrintToString(events);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "send:404"), 2);
 }
 
 }  // namespace

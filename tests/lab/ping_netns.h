@@ -35,8 +35,10 @@ class NetnsLab {
         std::to_string(getpid() % 100000) + "x" + std::to_string(random() % 10000);
     pc_ = "ardvix-ping-pc-" + tag;
     peer_ = "ardvix-ping-peer-" + tag;
-    const std::string pc_link = "vpc" + tag;  // interface names stay within 15 characters
-    const std::string peer_link = "vpe" + tag;
+    pc_link_ = "vpc" + tag;  // interface names stay within 15 characters
+    peer_link_ = "vpe" + tag;
+    const std::string& pc_link = pc_link_;
+    const std::string& peer_link = peer_link_;
     ok_ = Run("ip netns add " + pc_) && Run("ip netns add " + peer_) &&
           Run("ip link add " + pc_link + " netns " + pc_ + " type veth peer name " + peer_link +
               " netns " + peer_) &&
@@ -56,6 +58,8 @@ class NetnsLab {
   bool ok() const { return ok_; }
   const std::string& pc() const { return pc_; }
   const std::string& peer() const { return peer_; }
+  const std::string& pc_link() const { return pc_link_; }
+  const std::string& peer_link() const { return peer_link_; }
 
   // Runs a shell command inside a namespace of the lab.
   bool Exec(const std::string& ns, const std::string& command) const {
@@ -80,6 +84,8 @@ class NetnsLab {
  private:
   std::string pc_;
   std::string peer_;
+  std::string pc_link_;
+  std::string peer_link_;
   bool ok_ = false;
 };
 

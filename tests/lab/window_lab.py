@@ -247,6 +247,11 @@ class Lab:
     def requests(self, command):
         return [w for w in self.log_lines("rx") if "cmd=" + command in w]
 
+    def pc_exec(self, *command, check=True, timeout=30):
+        """Runs a command inside the PC namespace."""
+        return run(["ip", "netns", "exec", self.pc_namespace] + list(command), timeout=timeout,
+                   check=check)
+
     def device_addresses(self):
         """The IPv4 addresses on the cameras' interface."""
         out = run(["ip", "-n", self.cams_namespace, "-4", "-o", "addr", "show", "dev", "eth0"])
@@ -256,10 +261,11 @@ class Lab:
 class ArdvixWindow:
     """The ardvix program in a network namespace and its main window, seen through AT-SPI."""
 
-    def __init__(self, desktop, namespace, workdir):
+    def __init__(self, desktop, namespace, workdir, unprivileged=False):
         self.desktop = desktop
         self.namespace = namespace
         self.workdir = workdir
+        self.unprivileged = unprivileged
         self.process = None
         self.app = None
         self.window = None
@@ -271,11 +277,18 @@ class ArdvixWindow:
         import pyatspi
         env = dict(os.environ, **self.desktop.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # As a normal user would: without any capability (no raw or link-layer socket, no
+        # ARP cache flush), kept so across exec by an empty bounding set. The user id stays
+        # the harness's own so that the program can join its session and accessibility
+        # buses; what the kernel lets the program do on the network is decided by the
+        # capabilities and by ping_group_range, not by the user id.
+        drop = ["setpriv", "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
         with open(self.output_path, "w") as output:
-            # ip netns exec replaces itself with the program: the PID is ardvix's own.
+            # ip netns exec and setpriv replace themselves with the program: the PID is
+            # ardvix's own.
             self.process = subprocess.Popen(
-                ["ip", "netns", "exec", self.namespace, ARDVIX], cwd=self.workdir, env=env,
-                stdout=output, stderr=subprocess.STDOUT)
+                ["ip", "netns", "exec", self.namespace] + (drop if self.unprivileged else []) +
+                [ARDVIX], cwd=self.workdir, env=env, stdout=output, stderr=subprocess.STDOUT)
 
         def find_application():
             self._check_running()
@@ -299,6 +312,14 @@ class ArdvixWindow:
         self.window = wait_until(lambda: self._main_window(), timeout, what="the main window")
         wait_until(lambda: self.status() == READY_STATUS, timeout, what="the ready status")
         return self
+
+    def effective_capabilities(self):
+        """The program's effective capability set, as a number."""
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith("CapEff:"):
+                    return int(line.split()[1], 16)
+        raise AssertionError("no CapEff line for ardvix")
 
     def _main_window(self):
         for i in range(self.app.childCount):
@@ -497,9 +518,11 @@ class WindowLabCase(unittest.TestCase):
         self.resources.callback(segment.down)
         return segment.up(tempfile.mkdtemp(dir=self.scratch))
 
-    def start_window(self, namespace, ready=True):
-        """Starts ardvix in the namespace; with ready, waits for its ready main window."""
-        window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch))
+    def start_window(self, namespace, ready=True, unprivileged=False):
+        """Starts ardvix in the namespace (without any capability when unprivileged); with
+        ready, waits for its ready main window."""
+        window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch),
+                              unprivileged)
         self.resources.callback(window.stop)
         window.start()
         return window.wait_ready() if ready else window

@@ -18,11 +18,12 @@ class FakePingRunner : public nettools::PingJobRunner {
     uint32_t count;
     std::string target;
     std::shared_ptr<platform::NotificationTarget> owner;
+    int interface_index;
   };
 
   void StartJob(uint32_t count, const std::string& target,
-                std::shared_ptr<platform::NotificationTarget> owner) override {
-    jobs.push_back({count, target, std::move(owner)});
+                std::shared_ptr<platform::NotificationTarget> owner, int interface_index) override {
+    jobs.push_back({count, target, std::move(owner), interface_index});
   }
 
   // Finishes the last job with the given outcome notifications, in order.

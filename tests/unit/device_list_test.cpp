@@ -113,5 +113,23 @@ TEST_F(DeviceListTest, RowTextsOfNoRowAreEmpty) {
   }
 }
 
+// Each row keeps the interface its device answered on; a repeated announcement (from
+// whatever interface) leaves the first row's, and an emptied list forgets them all.
+TEST_F(DeviceListTest, EachRowKeepsTheInterfaceItsDeviceAnsweredOn) {
+  list_.DeleteAllRows();
+  list_.AddDeviceRow(Device("00:1a:2b:3c:4d:01", "a"), 4);
+  list_.AddDeviceRow(Device("00:1a:2b:3c:4d:02", "b"), 0);
+  list_.AddDeviceRow(Device("00:1A:2B:3C:4D:01", "a"), 9);
+  list_.AddDeviceRow(Device("00:1a:2b:3c:4d:03", "c"), 7);
+  EXPECT_EQ(list_.RowCount(), 3);
+  EXPECT_EQ((std::vector<int>{list_.RowInterface(0), list_.RowInterface(1), list_.RowInterface(2),
+                              list_.RowInterface(3), list_.RowInterface(-1)}),
+            (std::vector<int>{4, 0, 7, 0, 0}));
+  list_.DeleteAllRows();
+  list_.AddDeviceRow(Device("00:1a:2b:3c:4d:03", "c"));
+  EXPECT_EQ(list_.RowInterface(0), 0);
+  EXPECT_EQ(list_.RowInterface(1), 0);
+}
+
 }  // namespace
 }  // namespace ardvix::discovery

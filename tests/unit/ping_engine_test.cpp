@@ -40,9 +40,9 @@ class PingEngine : public ::testing::Test {
     host_.table["10.0.0.2"] = {kTarget};
     host_.table["cam"] = {kTarget, kOther};
   }
-  Events Run(uint32_t count, const std::string& target = "10.0.0.2") {
+  Events Run(uint32_t count, const std::string& target = "10.0.0.2", int interface_index = 0) {
     auto recorder = std::make_shared<pingtest::RecordingTarget>();
-    pinger_.Ping(count, target, recorder);
+    pinger_.Ping(count, target, recorder, interface_index);
     return recorder->Events();
   }
 
@@ -51,8 +51,10 @@ class PingEngine : public ::testing::Test {
   pingtest::FakeIcmpSocketFactory factory_{script_, clock_};
   pingtest::TableHostInfo host_;
   pingtest::FixedNeighbourTable neighbours_;
+  pingtest::ArpScript arp_;
+  pingtest::FakeArpProbeFactory arp_factory_{arp_};
   platform::StopEvent stop_;
-  PingEnvironment env_{&factory_, &host_, &clock_, &neighbours_, /*pause_ms=*/0};
+  PingEnvironment env_{&factory_, &host_, &clock_, &neighbours_, &arp_factory_, /*pause_ms=*/0};
   CPinger pinger_{env_, stop_};
 };
 
@@ -277,48 +279,142 @@ TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
   }
 }
 
-TEST_F(PingEngine, AHostThatAnsweredArpDuringTheProbeIsReportedInUse) {
+// A host that ignores echo requests but holds the address: with the privilege, an answer
+// to our own ARP probes (or an entry the kernel confirmed during the probe) shows it; without
+// it, the neighbour entry's history: reachable however long ago it was confirmed (the cache
+// could not be flushed), or aged out recently. Neither ever turns an answer into silence.
+TEST_F(PingEngine, AHostThatOnlyAnswersArpIsReportedInUse) {
   using nettools::NeighbourState;
+  constexpr int kLink = 3;
   struct Case {
     const char* name;
+    int arp_open_error;  // 0: the probes of our own are sent
+    int arp_answer_after;
     std::optional<NeighbourEntry> entry;
     bool in_use;
   };
   // The probe below lasts 2000 ms of the fake clock (two 1000 ms waits).
+  const NeighbourEntry confirmed_during{NeighbourState::kReachable, true, 1500};
+  const NeighbourEntry confirmed_before{NeighbourState::kReachable, true, 9000};
   const Case cases[] = {
-      {"reachable_confirmed_during_probe", NeighbourEntry{NeighbourState::kReachable, true, 1500},
+      {"probe_answered", 0, 1, std::nullopt, true},
+      {"probe_answered_after_second_request", 0, 2, std::nullopt, true},
+      {"probe_unanswered_no_entry", 0, -1, std::nullopt, false},
+      {"probe_unanswered_entry_confirmed_during", 0, -1, confirmed_during, true},
+      // The probe looked now and saw nobody: an old confirmation is not evidence.
+      {"probe_unanswered_entry_confirmed_before", 0, -1, confirmed_before, false},
+      {"unprivileged_confirmed_during", EPERM, -1, confirmed_during, true},
+      {"unprivileged_confirmed_before", EPERM, -1, confirmed_before, true},
+      {"unprivileged_reachable_without_link_address", EPERM, -1,
+       NeighbourEntry{NeighbourState::kReachable, false, 10}, false},
+      // Gone stale (or under verification) after a confirmation within the longest
+      // reachable time (45 s) before the probe: still the holder's trace.
+      {"unprivileged_stale_recent", EPERM, -1,
+       NeighbourEntry{NeighbourState::kStale, true, 2000 + 45000}, true},
+      {"unprivileged_delay_recent", EPERM, -1, NeighbourEntry{NeighbourState::kDelay, true, 10},
        true},
-      {"reachable_confirmed_before_probe", NeighbourEntry{NeighbourState::kReachable, true, 2500},
+      {"unprivileged_probe_recent", EPERM, -1, NeighbourEntry{NeighbourState::kProbe, true, 10},
+       true},
+      {"unprivileged_stale_old", EPERM, -1,
+       NeighbourEntry{NeighbourState::kStale, true, 2000 + 45001}, false},
+      {"unprivileged_failed", EPERM, -1, NeighbourEntry{NeighbourState::kFailed, false, 10}, false},
+      {"unprivileged_failed_with_link_address", EPERM, -1,
+       NeighbourEntry{NeighbourState::kFailed, true, 10}, false},
+      {"unprivileged_other_state", EPERM, -1, NeighbourEntry{NeighbourState::kOther, true, 10},
        false},
-      {"reachable_without_link_address", NeighbourEntry{NeighbourState::kReachable, false, 10},
+      {"unprivileged_incomplete", EPERM, -1, NeighbourEntry{NeighbourState::kIncomplete, false, 10},
        false},
-      {"stale", NeighbourEntry{NeighbourState::kStale, true, 10}, false},
-      {"failed", NeighbourEntry{NeighbourState::kFailed, false, 10}, false},
-      {"incomplete", NeighbourEntry{NeighbourState::kIncomplete, false, 10}, false},
-      {"no_entry", std::nullopt, false},
+      {"unprivileged_no_entry", EPERM, -1, std::nullopt, false},
   };
   const Events silent = {kOpening, kTimeoutOutcome, kTimeoutLine, kTimeoutOutcome, kTimeoutLine};
   for (const Case& c : cases) {
     script_ = {};
+    arp_ = {};
+    arp_.open_error = c.arp_open_error;
+    arp_.answer_after_probes = c.arp_answer_after;
     neighbours_.entry = c.entry;
     neighbours_.looked_up.clear();
+    neighbours_.looked_up_on.clear();
     Events expected = silent;
     if (c.in_use) {
       expected.push_back(kReplyOutcome);
       expected.push_back("post:500:2:0:Reply from: 10.0.0.2: answered ARP, ignores echo requests");
     }
     expected.push_back(kDoneAfterCycles);
-    EXPECT_EQ(Run(2), expected) << c.name;
-    EXPECT_EQ(neighbours_.looked_up, std::vector<uint32_t>{kTarget}) << c.name;
+    EXPECT_EQ(Run(2, "10.0.0.2", kLink), expected) << c.name;
+    EXPECT_EQ(arp_.opened, (std::vector<std::pair<int, uint32_t>>{{kLink, kTarget}})) << c.name;
+    EXPECT_EQ(arp_.sent, c.arp_open_error == 0 ? 2 : 0) << c.name;
+    EXPECT_EQ(script_.interfaces, (std::vector<int>{kLink, kLink})) << c.name;
+    if (!neighbours_.looked_up.empty()) {
+      EXPECT_EQ(neighbours_.looked_up_on, std::vector<int>{kLink}) << c.name;
+    }
   }
+}
+
+// The job's interface: the one named, else the PC's only up non-loopback one; with several
+// (or none) and none named, the routes decide (0). No probe of our own without an interface.
+TEST_F(PingEngine, EchoRequestsLeaveThroughTheInterfaceOfTheSegment) {
+  const auto nic = [](int index, bool up, bool loopback) {
+    platform::InterfaceInfo info;
+    info.index = index;
+    info.up = up;
+    info.loopback = loopback;
+    return info;
+  };
+  struct Case {
+    const char* name;
+    int given;
+    std::vector<platform::InterfaceInfo> interfaces;
+    int used;
+  };
+  const Case cases[] = {
+      {"named", 4, {nic(1, true, true), nic(2, true, false), nic(3, true, false)}, 4},
+      {"only_one_up", 0, {nic(1, true, true), nic(2, true, false), nic(3, false, false)}, 2},
+      {"one_with_two_addresses", 0, {nic(2, true, false), nic(2, true, false)}, 2},
+      {"several_up", 0, {nic(2, true, false), nic(3, true, false)}, 0},
+      {"loopback_only", 0, {nic(1, true, true)}, 0},
+  };
+  for (const Case& c : cases) {
+    script_ = {};
+    arp_ = {};
+    arp_.answer_after_probes = 1;
+    host_.interfaces = c.interfaces;
+    const Events events = Run(2, "10.0.0.2", c.given);
+    EXPECT_EQ(script_.interfaces, (std::vector<int>{c.used, c.used})) << c.name;
+    EXPECT_EQ(arp_.sent, c.used > 0 ? 2 : 0) << c.name;
+    EXPECT_EQ(std::count(events.begin(), events.end(), kReplyOutcome), c.used > 0 ? 1 : 0)
+        << c.name;
+  }
+}
+
+// Evidence of a holder is looked for whenever a request went out and timed out unanswered;
+// a job with nothing on the wire stays without outcome ("nothing sent" is not "free").
+TEST_F(PingEngine, ArpEvidenceAfterAFailedSendAndNoOutcomeWhenNothingWasSent) {
+  arp_.answer_after_probes = 1;
+  script_.send_errors = {ENETUNREACH};
+  EXPECT_EQ(Run(2, "10.0.0.2", 3),
+            (Events{kOpening, ErrorLine("sendto() - WSAError: 101"), kTimeoutOutcome, kTimeoutLine,
+                    kReplyOutcome,
+                    "post:500:2:0:Reply from: 10.0.0.2: answered ARP, ignores echo requests",
+                    kDoneAfterCycles}));
+
+  script_ = {};
+  arp_ = {};
+  arp_.answer_after_probes = 1;
+  script_.send_errors = {ENETUNREACH, ENETUNREACH};
+  EXPECT_EQ(Run(2, "10.0.0.2", 3),
+            (Events{kOpening, ErrorLine("sendto() - WSAError: 101"),
+                    ErrorLine("sendto() - WSAError: 101"), kDoneAfterCycles}));
 }
 
 TEST_F(PingEngine, NeighbourTableIsNotAskedWhenARequestWasAnswered) {
   neighbours_.entry = NeighbourEntry{NeighbourState::kReachable, true, 0};
+  arp_.answer_after_probes = 1;
   script_.on_send = Answer([](int n) { return n == 1; });
-  const Events events = Run(2);
+  const Events events = Run(2, "10.0.0.2", 3);
   EXPECT_EQ(std::count(events.begin(), events.end(), kReplyOutcome), 1);
   EXPECT_TRUE(neighbours_.looked_up.empty());
+  EXPECT_EQ(arp_.checks, 0);
 }
 
 TEST_F(PingEngine, AStoppedEngineEndsTheJobWithOneDoneAndNoOutcome) {

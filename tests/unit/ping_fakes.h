@@ -16,6 +16,7 @@
 
 #include "nettools/neighbour_table.h"
 #include "nettools/ping_echo_request.h"
+#include "platform/arp_probe.h"
 #include "platform/clock.h"
 #include "platform/host_info.h"
 #include "platform/icmp_socket.h"
@@ -91,6 +92,7 @@ struct SocketScript {
 
   std::vector<std::vector<uint8_t>> sent;
   std::vector<uint32_t> destinations;  // of every send attempt
+  std::vector<int> interfaces;         // the interface index of every send attempt
   int waits = 0;
   bool closed = false;
 };
@@ -99,9 +101,11 @@ class FakeIcmpSocket : public platform::IcmpSocket {
  public:
   FakeIcmpSocket(SocketScript& script, FakeClock& clock) : script_(script), clock_(clock) {}
   platform::IcmpSocketKind kind() const override { return script_.kind; }
-  platform::IcmpSendResult SendTo(std::span<const uint8_t> message, uint32_t to) override {
+  platform::IcmpSendResult SendTo(std::span<const uint8_t> message, uint32_t to,
+                                  int interface_index) override {
     const size_t attempt = script_.destinations.size();
     script_.destinations.push_back(to);
+    script_.interfaces.push_back(interface_index);
     platform::IcmpSendResult result;
     result.sent_at_us = 1'000'000 * static_cast<int64_t>(attempt + 1);
     if (attempt < script_.send_errors.size() && script_.send_errors[attempt] != 0) {
@@ -179,7 +183,7 @@ class TableHostInfo : public platform::HostInfo {
     if (it == table.end()) return std::nullopt;
     return it->second;
   }
-  std::vector<platform::InterfaceInfo> Ipv4Interfaces() override { return {}; }
+  std::vector<platform::InterfaceInfo> Ipv4Interfaces() override { return interfaces; }
   std::vector<std::string> Resolved() {
     std::lock_guard lock(mutex_);
     return resolved;
@@ -187,6 +191,7 @@ class TableHostInfo : public platform::HostInfo {
 
   std::map<std::string, std::vector<uint32_t>> table;
   std::function<void(const std::string&)> on_resolve;
+  std::vector<platform::InterfaceInfo> interfaces;
 
  private:
   std::mutex mutex_;
@@ -195,12 +200,52 @@ class TableHostInfo : public platform::HostInfo {
 
 class FixedNeighbourTable : public nettools::NeighbourTable {
  public:
-  std::optional<nettools::NeighbourEntry> Lookup(uint32_t address) override {
+  std::optional<nettools::NeighbourEntry> Lookup(uint32_t address, int interface_index) override {
     looked_up.push_back(address);
+    looked_up_on.push_back(interface_index);
     return entry;
   }
   std::optional<nettools::NeighbourEntry> entry;
   std::vector<uint32_t> looked_up;
+  std::vector<int> looked_up_on;
+};
+
+// Address-conflict probes that a test scripts: whether opening is allowed, and whether (and
+// after how many probes sent) the holder answers.
+struct ArpScript {
+  int open_error = 0;            // non-zero: Open fails with it (EPERM: no privilege)
+  int answer_after_probes = -1;  // -1: nobody answers
+  std::vector<std::pair<int, uint32_t>> opened;  // interface index and address of each Open
+  int sent = 0;
+  int checks = 0;
+};
+
+class FakeArpProbeFactory : public platform::ArpProbeFactory {
+ public:
+  explicit FakeArpProbeFactory(ArpScript& script) : script_(script) {}
+  platform::ArpProbeOpenResult Open(int interface_index, uint32_t address) override {
+    script_.opened.emplace_back(interface_index, address);
+    if (script_.open_error != 0) return {nullptr, script_.open_error};
+    return {std::make_unique<Probe>(script_), 0};
+  }
+
+ private:
+  class Probe : public platform::ArpProbe {
+   public:
+    explicit Probe(ArpScript& script) : script_(script) {}
+    bool Send() override {
+      ++script_.sent;
+      return true;
+    }
+    bool Answered() override {
+      ++script_.checks;
+      return script_.answer_after_probes >= 0 && script_.sent >= script_.answer_after_probes;
+    }
+
+   private:
+    ArpScript& script_;
+  };
+  ArpScript& script_;
 };
 
 // Records each notification as "send:<code hex>" or "post:<code hex>:<wparam>:<lparam>[:text]".

@@ -71,10 +71,10 @@ TEST_F(PingWorkerTest, TwoJobsHandedOverDuringAJobRunOnlyTheLaterOneNext) {
   auto third = std::make_shared<pingtest::RecordingTarget>();
   {
     CPingWorker worker(env_);
-    worker.StartJob(1, "hold", first);
+    worker.StartJob(1, "hold", first, 0);
     ASSERT_TRUE(gate_.WaitUntilHeld(5000));
-    worker.StartJob(1, "b", second);
-    worker.StartJob(2, "c", third);
+    worker.StartJob(1, "b", second, 0);
+    worker.StartJob(2, "c", third, 0);
     gate_.Release();
     ASSERT_TRUE(third->WaitFor("post:501", 1, 5000));
   }
@@ -90,9 +90,9 @@ TEST_F(PingWorkerTest, AJobHandedOverDuringAJobRunsNextWithItsOwnTarget) {
   auto first = std::make_shared<pingtest::RecordingTarget>();
   auto second = std::make_shared<pingtest::RecordingTarget>();
   CPingWorker worker(env_);
-  worker.StartJob(2, "hold", first);
+  worker.StartJob(2, "hold", first, 0);
   ASSERT_TRUE(gate_.WaitUntilHeld(5000));
-  worker.StartJob(1, "b", second);
+  worker.StartJob(1, "b", second, 0);
   gate_.Release();
   ASSERT_TRUE(second->WaitFor("post:501", 1, 5000));
   EXPECT_EQ(first->Events().front(), "post:500:1:0:Pinging hold [10.0.0.2] with 32 bytes of data:");
@@ -105,7 +105,7 @@ TEST_F(PingWorkerTest, DestroyingTheWorkerDuringTheRealPauseIsPromptAndEndsTheJo
   env_.wait_ms = 1000;
   auto owner = std::make_shared<pingtest::RecordingTarget>();
   auto worker = std::make_unique<CPingWorker>(env_);
-  worker->StartJob(2, "b", owner);
+  worker->StartJob(2, "b", owner, 0);
   ASSERT_TRUE(owner->WaitFor("post:500:1", 1, 5000));  // the job is in its first pause
   const auto start = std::chrono::steady_clock::now();
   worker.reset();
@@ -124,7 +124,7 @@ TEST_F(PingWorkerTest, DestroyingTheWorkerDuringTheWaitIsPrompt) {
     class Socket : public platform::IcmpSocket {
      public:
       platform::IcmpSocketKind kind() const override { return platform::IcmpSocketKind::kRaw; }
-      platform::IcmpSendResult SendTo(std::span<const uint8_t> m, uint32_t) override {
+      platform::IcmpSendResult SendTo(std::span<const uint8_t> m, uint32_t, int) override {
         return {static_cast<int>(m.size()), 0, 0};
       }
       platform::IcmpWaitResult WaitReadable(uint32_t ms, platform::StopEvent& stop) override {
@@ -148,7 +148,7 @@ TEST_F(PingWorkerTest, DestroyingTheWorkerDuringTheWaitIsPrompt) {
   env_.wait_ms = 60000;
   auto owner = std::make_shared<pingtest::RecordingTarget>();
   auto worker = std::make_unique<CPingWorker>(env_);
-  worker->StartJob(2, "b", owner);
+  worker->StartJob(2, "b", owner, 0);
   for (int i = 0; i < 500 && !blocking.entered.load(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -1,6 +1,7 @@
 // PosixUdpSocket::WaitDraining over the loopback interface only: unicast to 127.0.0.1 from a
 // plain socket on a second thread, nothing broadcast.
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -119,6 +120,7 @@ TEST_F(WaitDrainingTest, KeptDatagramsComeFirstAndKeepTheirSizeAndSource) {
   EXPECT_EQ(first.bytes, 300);
   EXPECT_EQ(first.source_address, "127.0.0.1");
   EXPECT_NE(first.source_port, 0);
+  EXPECT_EQ(first.interface_index, static_cast<int>(if_nametoindex("lo")));
   EXPECT_EQ(buffer[0], 0);
   EXPECT_EQ(receiver_.Receive(buffer).bytes, 300);
   EXPECT_EQ(buffer[0], 1);

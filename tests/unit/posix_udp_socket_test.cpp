@@ -1,5 +1,6 @@
 // PosixUdpSocket over the loopback interface only: unicast to 127.0.0.1, nothing broadcast.
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ TEST_P(DatagramSizeTest, LongerThanTheBufferIsSeenAsTruncated) {
   EXPECT_EQ(r.bytes, c.stored);
   EXPECT_EQ(r.source_address, "127.0.0.1");
   EXPECT_EQ(r.source_port, sender_.LocalPort());
+  EXPECT_EQ(r.interface_index, static_cast<int>(if_nametoindex("lo")));  // where it arrived
   EXPECT_EQ(buffer[static_cast<size_t>(c.stored) - 1], 0x5A);
   if (static_cast<size_t>(c.stored) < buffer.size()) {
     EXPECT_EQ(buffer[c.stored], 0);

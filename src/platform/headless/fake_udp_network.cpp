@@ -22,11 +22,13 @@ std::unique_ptr<platform::UdpSocket> FakeUdpNetwork::CreateUdpSocket() {
 }
 
 void FakeUdpNetwork::Deliver(uint16_t local_port, std::vector<uint8_t> bytes,
-                             std::string source_address, uint16_t source_port) {
+                             std::string source_address, uint16_t source_port,
+                             int interface_index) {
   Item item;
   item.bytes = std::move(bytes);
   item.source_address = std::move(source_address);
   item.source_port = source_port;
+  item.interface_index = interface_index;
   Queue(local_port, std::move(item));
 }
 
@@ -213,6 +215,7 @@ platform::ReceiveResult FakeUdpNetwork::Receive(uint16_t port, std::span<uint8_t
                                                    : platform::ReceiveError::kNone;
   result.source_address = std::move(item.source_address);
   result.source_port = item.source_port;
+  result.interface_index = item.interface_index;
   return result;
 }
 

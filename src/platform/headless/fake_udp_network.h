@@ -43,10 +43,11 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
 
   std::unique_ptr<platform::UdpSocket> CreateUdpSocket() override;
 
-  // Queues a datagram for the socket bound to local_port. To a port that is not open it is
-  // dropped and counted in lost().
+  // Queues a datagram for the socket bound to local_port, as arrived on the interface of
+  // interface_index (0: not said). To a port that is not open it is dropped and counted in
+  // lost().
   void Deliver(uint16_t local_port, std::vector<uint8_t> bytes, std::string source_address,
-               uint16_t source_port);
+               uint16_t source_port, int interface_index = 0);
   // Queues a failure that the socket's next Receive returns.
   void DeliverError(uint16_t local_port, platform::ReceiveError error, int error_code);
   // A readiness report with nothing waiting: the callback runs once, its Receive would block.
@@ -76,6 +77,7 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
     std::vector<uint8_t> bytes;
     std::string source_address;
     uint16_t source_port = 0;
+    int interface_index = 0;
     platform::ReceiveError error = platform::ReceiveError::kNone;
     int error_code = 0;
   };

@@ -29,6 +29,22 @@ void SetSource(ReceiveResult& result, const sockaddr_in& source) {
   result.source_port = ntohs(source.sin_port);
 }
 
+// Room for the IP_PKTINFO that every receive asks for.
+constexpr size_t kReceiveControlBytes = CMSG_SPACE(sizeof(in_pktinfo));
+
+// The arrival interface from a received message's IP_PKTINFO; 0 when it carries none.
+int ArrivalInterface(msghdr& message) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO &&
+        c->cmsg_len >= CMSG_LEN(sizeof(in_pktinfo))) {
+      in_pktinfo info{};
+      std::memcpy(&info, CMSG_DATA(c), sizeof info);
+      return info.ipi_ifindex;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 PosixUdpSocket::PosixUdpSocket(ReadinessWatcher& watcher, int receive_buffer_bytes)
@@ -53,6 +69,10 @@ bool PosixUdpSocket::Open() {
     errno = saved;
     return false;
   }
+  // Each datagram then tells on which interface it arrived: an answering device is on the
+  // segment of that interface, which is where its new address has to be probed.
+  const int on = 1;
+  setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
   fd_ = fd;
   AskForReceiveBuffer();
   UpdateWatch();
@@ -183,11 +203,14 @@ ReceiveResult PosixUdpSocket::Receive(std::span<uint8_t> buffer) {
   if (!kept_.empty()) return TakeKept(buffer);
   sockaddr_in source{};
   iovec storage{buffer.data(), buffer.size()};
+  alignas(cmsghdr) char control[kReceiveControlBytes] = {};
   msghdr message{};
   message.msg_name = &source;
   message.msg_namelen = sizeof source;
   message.msg_iov = &storage;
   message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
 
   ssize_t received;
   do {
@@ -206,6 +229,7 @@ ReceiveResult PosixUdpSocket::Receive(std::span<uint8_t> buffer) {
   result.bytes = static_cast<int>(received);
   result.error = (message.msg_flags & MSG_TRUNC) ? ReceiveError::kTruncated : ReceiveError::kNone;
   SetSource(result, source);
+  result.interface_index = ArrivalInterface(message);
   return result;
 }
 
@@ -225,6 +249,7 @@ ReceiveResult PosixUdpSocket::TakeKept(std::span<uint8_t> buffer) {
   result.bytes = static_cast<int>(stored);
   result.error = kept.bytes.size() > buffer.size() ? ReceiveError::kTruncated : ReceiveError::kNone;
   SetSource(result, kept.source);
+  result.interface_index = kept.interface_index;
   return result;
 }
 
@@ -259,11 +284,14 @@ bool PosixUdpSocket::DrainKernelQueue() {
     if (kept_bytes_ >= kDrainedBytesLimit) return false;
     KeptDatagram kept;
     iovec storage{scratch.data(), scratch.size()};
+    alignas(cmsghdr) char control[kReceiveControlBytes] = {};
     msghdr message{};
     message.msg_name = &kept.source;
     message.msg_namelen = sizeof kept.source;
     message.msg_iov = &storage;
     message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     const ssize_t received = recvmsg(fd_, &message, MSG_DONTWAIT);
     if (received < 0) {
       if (errno == EINTR) continue;
@@ -275,6 +303,7 @@ bool PosixUdpSocket::DrainKernelQueue() {
       return false;
     }
     kept.bytes.assign(scratch.begin(), scratch.begin() + received);
+    kept.interface_index = ArrivalInterface(message);
     kept_bytes_ += kept.bytes.size();
     kept_.push_back(std::move(kept));
   }

@@ -52,6 +52,7 @@ class PosixUdpSocket : public UdpSocket {
   struct KeptDatagram {
     std::vector<uint8_t> bytes;
     sockaddr_in source{};
+    int interface_index = 0;
     int error_code = 0;  // a failure the kernel reported instead of a datagram
   };
 
