@@ -18,13 +18,16 @@ OCCUPIED = "Input address is occupied Please check it again. ~!"
 
 class IpChangeOtherSubnetTest(lab.WindowLabCase):
 
-    def run_field_session(self, unprivileged):
+    def run_field_session(self, unprivileged, file_caps_only=False, expected_capabilities=None):
         segment = self.start_lab("--host-addr", PING_HOLDER + "/24",
                                  "--mute-addr", MUTE_HOLDER + "/24")
         self.assertNotIn("default", segment.pc_exec("ip", "-4", "route", "show"))
-        window = self.start_window(segment.pc_namespace, unprivileged=unprivileged)
+        window = self.start_window(segment.pc_namespace, unprivileged=unprivileged,
+                                   file_caps_only=file_caps_only)
         if unprivileged:
             self.assertEqual(window.effective_capabilities(), 0)
+        if expected_capabilities is not None:
+            self.assertEqual(window.effective_capabilities(), expected_capabilities)
         self.find_devices(window, 3)
         window.select_device(STATIC_CAMERA)
         window.type_into("Password", "1234", role="password text")

@@ -261,11 +261,12 @@ class Lab:
 class ArdvixWindow:
     """The ardvix program in a network namespace and its main window, seen through AT-SPI."""
 
-    def __init__(self, desktop, namespace, workdir, unprivileged=False):
+    def __init__(self, desktop, namespace, workdir, unprivileged=False, file_caps_only=False):
         self.desktop = desktop
         self.namespace = namespace
         self.workdir = workdir
         self.unprivileged = unprivileged
+        self.file_caps_only = file_caps_only
         self.process = None
         self.app = None
         self.window = None
@@ -283,11 +284,16 @@ class ArdvixWindow:
         # buses; what the kernel lets the program do on the network is decided by the
         # capabilities and by ping_group_range, not by the user id.
         drop = ["setpriv", "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
+        # As a normal user starting an installed program: user id 0 gives no capability
+        # (securebits noroot), so the program has exactly what its file grants (setcap).
+        if self.file_caps_only:
+            drop = ["setpriv", "--securebits=+noroot,+noroot_locked", "--inh-caps=-all",
+                    "--ambient-caps=-all"]
         with open(self.output_path, "w") as output:
             # ip netns exec and setpriv replace themselves with the program: the PID is
             # ardvix's own.
             self.process = subprocess.Popen(
-                ["ip", "netns", "exec", self.namespace] + (drop if self.unprivileged else []) +
+                ["ip", "netns", "exec", self.namespace] + (drop if self.unprivileged or self.file_caps_only else []) +
                 [ARDVIX], cwd=self.workdir, env=env, stdout=output, stderr=subprocess.STDOUT)
 
         def find_application():
@@ -518,11 +524,12 @@ class WindowLabCase(unittest.TestCase):
         self.resources.callback(segment.down)
         return segment.up(tempfile.mkdtemp(dir=self.scratch))
 
-    def start_window(self, namespace, ready=True, unprivileged=False):
-        """Starts ardvix in the namespace (without any capability when unprivileged); with
-        ready, waits for its ready main window."""
+    def start_window(self, namespace, ready=True, unprivileged=False, file_caps_only=False):
+        """Starts ardvix in the namespace (without any capability when unprivileged; with
+        only its file's capabilities when file_caps_only); with ready, waits for its ready
+        main window."""
         window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch),
-                              unprivileged)
+                              unprivileged, file_caps_only)
         self.resources.callback(window.stop)
         window.start()
         return window.wait_ready() if ready else window

@@ -32,7 +32,7 @@ echo "package: $(basename "$deb")"
 # Control fields: dependencies come from the binary (shlibdeps) plus the ones named.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libc6 fonts-nanum fonts-dejavu-core iputils-ping; do
+for needed in libqt6widgets6 libc6 fonts-nanum fonts-dejavu-core iputils-ping libcap2-bin; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "Section is not net"
@@ -81,4 +81,26 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/ardvix" --version) ||
 [ "$version" = "ardvix $(dpkg-deb -f "$deb" Version)" ] ||
   fail "--version said '$version', the package is $(dpkg-deb -f "$deb" Version)"
 echo "installed program: $version"
+
+# The post-install step, run on the unpacked program: it gives the capability and no other.
+dpkg-deb -e "$deb" "$scratch/control"
+[ -x "$scratch/control/postinst" ] || fail "the package has no post-install step"
+sed "s|/usr/bin/ardvix|$root/usr/bin/ardvix|g" "$scratch/control/postinst" >"$scratch/postinst"
+if [ "$(id -u)" -eq 0 ]; then
+  sh "$scratch/postinst" configure || fail "the post-install step failed"
+  caps=$(getcap "$root/usr/bin/ardvix")
+  [[ $caps == *"cap_net_raw=ep" ]] || fail "the program file carries '$caps', not cap_net_raw=ep"
+  echo "capabilities: $caps"
+  here=$(cd "$(dirname "$0")/.." && pwd)
+  status=0
+  /usr/bin/python3 "$here/lab/window_package_lab.py" "$root/usr/bin/ardvix" \
+    "$build/tools/camsim/camsim" || status=$?
+  case $status in
+    0) ;;
+    77) echo "the lab part was skipped (see above)" ;;
+    *) fail "the installed program did not re-address the camera as a normal user" ;;
+  esac
+else
+  echo "not root: the post-install step and the lab part are left out"
+fi
 echo "PASS"
