@@ -45,7 +45,7 @@ enum ControlStyle : uint32_t {
 struct ControlTemplate {
   int id = -1;  // -1: a control that no code addresses (labels, icons)
   ControlKind kind = ControlKind::kStaticText;
-  std::string text;  // caption of buttons and static texts, initial text of edits
+  std::string text;                  // caption of buttons and static texts, initial text of edits
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   uint32_t style = kStyleNone;
   const IconImage* icon = nullptr;  // kIcon only; the image outlives every window

@@ -5,7 +5,9 @@
 namespace ardvix::platform {
 
 NotificationQueue::NotificationQueue(Handler handler, std::function<void()> wake)
-    : handler_(std::move(handler)), wake_(std::move(wake)), ui_thread_(std::this_thread::get_id()) {}
+    : handler_(std::move(handler)),
+      wake_(std::move(wake)),
+      ui_thread_(std::this_thread::get_id()) {}
 
 void NotificationQueue::Send(const Notification& n) {
   if (std::this_thread::get_id() == ui_thread_) {

@@ -1,7 +1,7 @@
 #include "window/templates/info_box_templates.h"
 
-#include "window/app_icon.h"
 #include "platform/window.h"
+#include "window/app_icon.h"
 #include "window/control_ids.h"
 
 namespace ardvix::window {
