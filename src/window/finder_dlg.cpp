@@ -102,7 +102,8 @@ void CFinderDlg::CreateFlows() {
   cc.device.save_data_exchange = [this] { SaveDataExchange(); };
   settings_change_ = std::make_unique<config::NetworkSettingsChange>(cc);
   password_confirmation_ = std::make_unique<config::PasswordConfirmation>(cc, *settings_change_);
-  ping_command_ = std::make_unique<nettools::PingCommand>(w, *this, *services_.shell);
+  ping_command_ =
+      std::make_unique<nettools::PingCommand>(w, *this, *services_.shell, *services_.host);
   video_settings_ = std::make_unique<config::VideoSettings>(cc, video_set_socket_, *services_.ui);
 }
 
@@ -207,7 +208,7 @@ void CFinderDlg::OnControlCommand(int control_id) {
       password_confirmation_->OnIpChange();
       break;
     case IDC_PING:
-      ping_command_->Run();
+      ping_command_->Run(selection_->selected_interface());
       break;
     case IDC_VIDEO_SET:
       video_settings_->OnVideoSet();

@@ -400,5 +400,48 @@ TEST_F(IpChangeTest, PingRunsTheSystemPingOnTheAddressField) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Incorrect network configuration"});
 }
 
+// A camera just moved into another subnet answers Ping only on its own segment: ping is
+// bound to the interface the device answered on, when that interface has a name that is
+// safe on a command line.
+TEST_F(IpChangeTest, PingIsBoundToTheInterfaceTheSelectedDeviceAnsweredOn) {
+  const auto nic = [](const char* name, int index) {
+    platform::InterfaceInfo i;
+    i.name = name;
+    i.index = index;
+    i.address = Ip(192, 168, 0, 10 + index);
+    i.netmask = Ip(255, 255, 255, 0);
+    i.up = i.broadcast = true;
+    return i;
+  };
+  env.host.SetInterfaces({nic("eth0", 3), nic("x;reboot", 4)});
+  RunWindow([&](HeadlessWindow& w) {
+    FindDevices(w, {{{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"},
+                     "10.1.1.21",
+                     3},
+                    {{"00:11:22:33:44:02", "10.1.1.254", "255.255.0.0", "static", "cam2", "80"},
+                     "10.1.1.22",
+                     4},
+                    {{"00:11:22:33:44:03", "10.1.1.254", "255.255.0.0", "static", "cam3", "80"},
+                     "10.1.1.23",
+                     0}});
+    const struct {
+      int row;
+      const char* command;
+    } kCases[] = {
+        {0, "ping -c 4 -I eth0 10.99.0.77"},
+        {1, "ping -c 4 10.99.0.77"},  // a name the shell would read as two commands
+        {2, "ping -c 4 10.99.0.77"},  // interface not known
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.row);
+      SelectRow(w, c.row);
+      w.TypeIpAddress(IDC_IP_ADDRESS, "10.99.0.77");
+      w.Click(IDC_PING);
+      EXPECT_EQ(env.shell.commands(), (std::vector<std::string>{"ip neigh flush all", c.command}));
+    }
+    w.Click(IDOK_EXIT);
+  });
+}
+
 }  // namespace
 }  // namespace ardvix::testing
