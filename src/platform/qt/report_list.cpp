@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "platform/qt/list_trace.h"
+
 namespace ardvix::platform::qt {
 
 ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
@@ -55,6 +57,7 @@ void ReportList::SetFullRowSelect(bool full_row_select, bool grid_lines) {
 int ReportList::AppendRow(const std::vector<std::string>& cells) {
   QSignalBlocker block(this);
   const int row = rowCount();
+  if (row == 0) TraceListEvent("first-row", 1);
   insertRow(row);
   const int columns = std::min(columnCount(), static_cast<int>(cells.size()));
   for (int column = 0; column < columnCount(); ++column) {
@@ -102,6 +105,14 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!on_double_click) return;
   const QModelIndex hit = indexAt(event->position().toPoint());
   on_double_click(hit.isValid() ? hit.row() : -1);
+}
+
+void ReportList::paintEvent(QPaintEvent* event) {
+  QTableWidget::paintEvent(event);
+  if (ListTraceOn() && rowCount() != traced_rows_) {
+    traced_rows_ = rowCount();
+    TraceListEvent("painted", traced_rows_);
+  }
 }
 
 }  // namespace ardvix::platform::qt

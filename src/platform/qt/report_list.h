@@ -30,9 +30,11 @@ class ReportList : public QTableWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool ending_double_click_ = false;
+  int traced_rows_ = 0;  // rows at the last traced paint
 };
 
 }  // namespace ardvix::platform::qt
