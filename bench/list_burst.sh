@@ -13,16 +13,20 @@
 # Everything runs inside one lab segment (scripts/lab.sh), which is removed at the end.
 # Root only.
 #   bench/list_burst.sh [--runs 3] [--devices 1000] [--program ardvix] [--camsim camsim]
+#                       [--perf DIR]
+# --perf records each run with perf (call graphs) from the click to 1 s after the last row
+# into DIR/perf<run>.data, for `perf report -i`.
 # Without --program it builds ardvix and camsim in Release into build-bench first.
 set -Eeuo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-runs=3 devices=1000 program="" camsim=""
+runs=3 devices=1000 program="" camsim="" perf_dir=""
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --devices) devices=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
     --camsim) camsim=$2; shift 2 ;;
+    --perf) perf_dir=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -42,10 +46,11 @@ fi
 camsim=${camsim:-$repo/build-bench/tools/camsim/camsim}
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 [ -x "$camsim" ] || { echo "no camsim at $camsim" >&2; exit 1; }
+program=$(realpath "$program") camsim=$(realpath "$camsim")
 
 name=burst$(( $$ % 100000 ))
 workdir=$(mktemp -d)
-xvfb_pid="" app_pid=""
+xvfb_pid="" app_pid="" perf_pid=""
 stop_pid() {
   local pid=$1
   [ -n "$pid" ] || return 0
@@ -55,9 +60,10 @@ stop_pid() {
 }
 stop_run() {
   # Only the processes started here, by their PIDs.
+  if [ -n "$perf_pid" ]; then kill -INT "$perf_pid" 2>/dev/null || true; wait "$perf_pid" || true; fi
   stop_pid "$app_pid"
   stop_pid "$xvfb_pid"
-  app_pid="" xvfb_pid=""
+  app_pid="" xvfb_pid="" perf_pid=""
 }
 cleanup() {
   stop_run
@@ -82,7 +88,7 @@ free_display() {
 ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
 hz=$(getconf CLK_TCK)
 
-# One run; writes "latency_ms burst_cpu_ms find_cpu_ms" to $workdir/result<run>. Runs in
+# One run; writes "latency_ms burst_cpu_ms find_cpu_ms paints" to $workdir/result<run>. Runs in
 # this shell (not a subshell), so that cleanup knows the PIDs it started.
 run_once() {
   local run=$1 display trace=$workdir/trace$1.txt window before after rows
@@ -101,9 +107,15 @@ run_once() {
   app_pid=$!
   window=$(in_pc env DISPLAY=":$display" timeout 30 xdotool search --sync --onlyvisible \
     --name '^Ardvix$' | head -1) || true
-  [ -n "$window" ] || { echo "the ardvix window did not appear" >&2; return 1; }
+  [ -n "$window" ] || { echo "the ardvix window did not appear" >&2; tail -5 "$trace" >&2; return 1; }
   sleep 1  # the first paint and the local address detection are over
 
+  if [ -n "$perf_dir" ]; then
+    perf record -q -F 2000 --call-graph dwarf,16384 -o "$perf_dir/perf$run.data" -p "$app_pid" \
+      >/dev/null 2>&1 &
+    perf_pid=$!
+    sleep 1
+  fi
   before=$(ticks)
   # "IP Find" is the button at the window's top left (7,7 to 57,21 in dialog units).
   in_pc env DISPLAY=":$display" xdotool mousemove --window "$window" 40 24 click 1
@@ -122,17 +134,18 @@ run_once() {
   awk -v n="$devices" -v used=$(( after - before )) -v hz="$hz" '
     function field(name,   i) { for (i = 3; i <= NF; ++i) if (index($i, name "=") == 1) return substr($i, length(name) + 2) }
     $2 == "first-row" && !t0 { t0 = field("mono_us"); c0 = field("cpu_us") }
+    $2 == "painted" && !t1 { ++paints }
     $2 == "painted" && field("rows") == n && !t1 { t1 = field("mono_us"); c1 = field("cpu_us") }
-    END { printf "%.1f %.1f %.0f\n", (t1 - t0) / 1000, (c1 - c0) / 1000, used * 1000 / hz }' \
+    END { printf "%.1f %.1f %.0f %d\n", (t1 - t0) / 1000, (c1 - c0) / 1000, used * 1000 / hz, paints }' \
     "$trace" >"$workdir/result$run"
 }
 
 latencies=() bursts=() finds=()
 for run in $(seq "$runs"); do
   run_once "$run" || exit 1
-  read -r latency burst find <"$workdir/result$run"
-  printf 'run %d: %d rows, last row on screen %.1f ms after the pause ended; CPU %.1f ms over the burst, %d ms from IP Find to 1 s after\n' \
-    "$run" "$devices" "$latency" "$burst" "$find"
+  read -r latency burst find paints <"$workdir/result$run"
+  printf 'run %d: %d rows, last row on screen %.1f ms after the pause ended; CPU %.1f ms over the burst, %d ms from IP Find to 1 s after; %d paints with new rows\n' \
+    "$run" "$devices" "$latency" "$burst" "$find" "$paints"
   latencies+=("$latency") bursts+=("$burst") finds+=("$find")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -442,7 +442,7 @@ void QtWindow::SetListFullRowSelect(int list_id, bool full_row_select, bool grid
 int QtWindow::RowCount(int list_id) const {
   const Control* control = Find(list_id);
   const auto* list = control ? qobject_cast<const ReportList*>(control->widget) : nullptr;
-  return list ? list->rowCount() : 0;
+  return list ? list->RowCount() : 0;
 }
 
 int QtWindow::AppendRow(int list_id, const std::vector<std::string>& cells) {

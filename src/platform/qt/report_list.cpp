@@ -9,8 +9,8 @@
 
 namespace ardvix::platform::qt {
 
-ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
-  setColumnCount(0);
+ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportModel(this)) {
+  setModel(model_);
   verticalHeader()->hide();
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -24,10 +24,12 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
   setWordWrap(false);
   setTabKeyNavigation(false);  // Tab moves to the next control, not the next cell
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  // Rows as compact as the Windows list view's: one line of text and a little air.
+  // Rows as compact as the Windows list view's: one line of text and a little air. Every
+  // row has that height, so the view never measures a row's contents.
   const int row_height = fontMetrics().height() + 4;
   verticalHeader()->setMinimumSectionSize(row_height);
   verticalHeader()->setDefaultSectionSize(row_height);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
   // The selected row keeps a clear contrast whether or not the list has the focus, so its
   // texts stay readable after the operator has moved on to the address boxes.
@@ -40,11 +42,8 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
 }
 
 void ReportList::InsertColumn(int column, const QString& header, int width_px) {
-  const int at = std::clamp(column, 0, columnCount());
-  insertColumn(at);
-  auto* item = new QTableWidgetItem(header);
-  item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  setHorizontalHeaderItem(at, item);
+  const int at = std::clamp(column, 0, model_->columnCount());
+  model_->InsertColumn(at, header);
   if (width_px >= 0) setColumnWidth(at, width_px);
 }
 
@@ -55,39 +54,27 @@ void ReportList::SetFullRowSelect(bool full_row_select, bool grid_lines) {
 }
 
 int ReportList::AppendRow(const std::vector<std::string>& cells) {
-  QSignalBlocker block(this);
-  const int row = rowCount();
-  if (row == 0) TraceListEvent("first-row", 1);
-  insertRow(row);
-  const int columns = std::min(columnCount(), static_cast<int>(cells.size()));
-  for (int column = 0; column < columnCount(); ++column) {
-    const QString text =
-        column < columns ? QString::fromStdString(cells[static_cast<size_t>(column)]) : QString();
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    setItem(row, column, item);
-  }
-  return row;
+  if (model_->RowCount() == 0) TraceListEvent("first-row", 1);
+  return model_->AppendRow(cells);
 }
 
 std::string ReportList::CellText(int row, int column) const {
-  const QTableWidgetItem* cell = item(row, column);
-  return cell ? cell->text().toStdString() : std::string();
+  return model_->CellText(row, column);
 }
 
 void ReportList::DeleteAllRows() {
   QSignalBlocker block(this);
   clearSelection();
-  setRowCount(0);
+  model_->Clear();
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event) {
   ending_double_click_ = false;
-  QTableWidget::mousePressEvent(event);
+  QTableView::mousePressEvent(event);
 }
 
 void ReportList::mouseReleaseEvent(QMouseEvent* event) {
-  QTableWidget::mouseReleaseEvent(event);
+  QTableView::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton) return;
   // The release that ends a double click is not another click: the list reports the first
   // click of a double click and then the double click, nothing more.
@@ -99,7 +86,7 @@ void ReportList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTableWidget::mouseDoubleClickEvent(event);
+  QTableView::mouseDoubleClickEvent(event);
   if (event->button() != Qt::LeftButton) return;
   ending_double_click_ = true;
   if (!on_double_click) return;
@@ -108,9 +95,9 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ReportList::paintEvent(QPaintEvent* event) {
-  QTableWidget::paintEvent(event);
-  if (ListTraceOn() && rowCount() != traced_rows_) {
-    traced_rows_ = rowCount();
+  QTableView::paintEvent(event);
+  if (ListTraceOn() && model_->rowCount() != traced_rows_) {
+    traced_rows_ = model_->rowCount();
     TraceListEvent("painted", traced_rows_);
   }
 }

@@ -1,17 +1,20 @@
-// The list view in report mode: columns with a header row, whole rows selected, read-only.
+// The list view in report mode: columns with a header row, whole rows selected, read-only,
+// over a ReportModel (rows reach the view in batches, see report_model.h).
 // Reports the operator's clicks the way the Windows list view does: every left click on
 // the list (a row or the empty area below the rows) and every double click with the row it
 // hit, or -1 on the empty area.
 #pragma once
 
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/qt/report_model.h"
+
 namespace ardvix::platform::qt {
 
-class ReportList : public QTableWidget {
+class ReportList : public QTableView {
   Q_OBJECT
 
  public:
@@ -24,7 +27,9 @@ class ReportList : public QTableWidget {
   void SetFullRowSelect(bool full_row_select, bool grid_lines);
   int AppendRow(const std::vector<std::string>& cells);
   std::string CellText(int row, int column) const;
+  int RowCount() const { return model_->RowCount(); }
   void DeleteAllRows();
+  ReportModel* report_model() const { return model_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -33,6 +38,7 @@ class ReportList : public QTableWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  ReportModel* model_;  // owned by this view
   bool ending_double_click_ = false;
   int traced_rows_ = 0;  // rows at the last traced paint
 };
