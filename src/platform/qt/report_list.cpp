@@ -2,12 +2,22 @@
 
 #include <algorithm>
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include "platform/qt/list_trace.h"
 
 namespace ardvix::platform::qt {
+
+namespace {
+// What the operator may set a column to, and what a remembered width may be.
+constexpr int kMinColumnWidth = 8;
+constexpr int kMaxColumnWidth = 2000;
+}  // namespace
 
 ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportModel(this)) {
   setModel(model_);
@@ -16,6 +26,8 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportM
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setMinimumSectionSize(kMinColumnWidth);
   setSortingEnabled(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -68,6 +80,39 @@ void ReportList::DeleteAllRows() {
   model_->Clear();
 }
 
+void ReportList::WidenColumnFor(int column, const QString& sample) {
+  if (column < 0 || column >= model_->columnCount()) return;
+  // The item delegate keeps a margin on either side of a cell's text, and the grid line
+  // takes a pixel.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int needed = fontMetrics().horizontalAdvance(sample) + 2 * margin + 2;
+  if (columnWidth(column) < needed) setColumnWidth(column, needed);
+}
+
+std::vector<int> ReportList::SelectedRows() const {
+  std::vector<int> rows;
+  if (!selectionModel()) return rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+QList<int> ReportList::ColumnWidths() const {
+  QList<int> widths;
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    widths.append(columnWidth(column));
+  }
+  return widths;
+}
+
+void ReportList::SetColumnWidths(const QList<int>& widths) {
+  if (widths.size() != model_->columnCount()) return;
+  for (int width : widths) {
+    if (width < kMinColumnWidth || width > kMaxColumnWidth) return;
+  }
+  for (int column = 0; column < widths.size(); ++column) setColumnWidth(column, widths[column]);
+}
+
 void ReportList::mousePressEvent(QMouseEvent* event) {
   ending_double_click_ = false;
   QTableView::mousePressEvent(event);
@@ -100,6 +145,45 @@ void ReportList::paintEvent(QPaintEvent* event) {
     traced_rows_ = model_->rowCount();
     TraceListEvent("painted", traced_rows_);
   }
+}
+
+void ReportList::contextMenuEvent(QContextMenuEvent* event) {
+  int row = -1;
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    const QModelIndex hit = indexAt(event->pos());
+    row = hit.isValid() ? hit.row() : -1;
+  } else if (currentIndex().isValid()) {
+    row = currentIndex().row();  // the menu key: the current row
+  }
+  if (menu_items_.empty() || row < 0) {
+    event->ignore();  // the window's own menu
+    return;
+  }
+  event->accept();
+  QMenu menu(this);
+  for (const MenuItem& item : menu_items_) {
+    QAction* action = menu.addAction(item.text);
+    action->setData(item.command);
+    action->setShortcut(item.shortcut);
+  }
+  // The menu runs a nested event loop, in which the list may be emptied or filled again:
+  // a command then has no row to act on.
+  const quint64 generation = model_->generation();
+  const QAction* chosen = menu.exec(event->globalPos());
+  if (!chosen || !on_menu_command || model_->generation() != generation) return;
+  on_menu_command(chosen->data().toInt(), row);
+}
+
+void ReportList::keyPressEvent(QKeyEvent* event) {
+  const QKeySequence pressed(event->keyCombination());
+  for (const MenuItem& item : menu_items_) {
+    if (item.shortcut.isEmpty() || item.shortcut != pressed) continue;
+    event->accept();
+    if (on_menu_command)
+      on_menu_command(item.command, currentIndex().isValid() ? currentIndex().row() : -1);
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 }  // namespace ardvix::platform::qt

@@ -55,6 +55,7 @@ void ReportModel::Clear() {
   beginResetModel();
   rows_.clear();
   shown_ = 0;
+  ++generation_;
   endResetModel();
 }
 

@@ -27,6 +27,8 @@ class ReportModel : public QAbstractTableModel {
   std::string CellText(int row, int column) const;
   int RowCount() const { return static_cast<int>(rows_.size()); }
   void Clear();
+  // Changes whenever the rows are cleared, so that a row index taken earlier can be checked.
+  quint64 generation() const { return generation_; }
   // Shows the view every row appended so far (normally done by the batch timer).
   void ShowPendingRows();
 
@@ -43,6 +45,7 @@ class ReportModel : public QAbstractTableModel {
   QStringList headers_;
   std::vector<std::vector<std::string>> rows_;  // each as wide as headers_
   int shown_ = 0;                               // rows the view knows of
+  quint64 generation_ = 0;
   QTimer batch_timer_;
   QElapsedTimer since_shown_;  // since rows were last shown to the view
 };
