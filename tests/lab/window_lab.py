@@ -162,7 +162,7 @@ class VirtualDesktop:
         with open(os.path.join(self.dir, "xvfb.log"), "a") as log:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", ":" + number, "-displayfd", str(write_end), "-nolisten", "tcp",
-                 "-screen", "0", "1280x800x24"],
+                 "-screen", "0", "1600x1200x24"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         try:
@@ -256,10 +256,11 @@ class Lab:
 class ArdvixWindow:
     """The ardvix program in a network namespace and its main window, seen through AT-SPI."""
 
-    def __init__(self, desktop, namespace, workdir):
+    def __init__(self, desktop, namespace, workdir, env=None):
         self.desktop = desktop
         self.namespace = namespace
         self.workdir = workdir
+        self.extra_env = dict(env or {})
         self.process = None
         self.app = None
         self.window = None
@@ -269,6 +270,7 @@ class ArdvixWindow:
         import pyatspi
         env = dict(os.environ, **self.desktop.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.update(self.extra_env)
         with open(self.output_path, "w") as output:
             # ip netns exec replaces itself with the program: the PID is ardvix's own.
             self.process = subprocess.Popen(
@@ -478,6 +480,9 @@ class WindowLabCase(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="ardvix-lab-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
+        # The windows of one test share settings of their own (what a window remembers
+        # between runs), never the operator's.
+        self.config_home = tempfile.mkdtemp(dir=self.scratch)
         self.resources = contextlib.ExitStack()
         self.addCleanup(self.resources.close)
 
@@ -491,8 +496,11 @@ class WindowLabCase(unittest.TestCase):
         self.resources.callback(segment.down)
         return segment.up(tempfile.mkdtemp(dir=self.scratch))
 
-    def start_window(self, namespace):
-        window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch))
+    def start_window(self, namespace, **env):
+        """Starts ardvix in the namespace; env holds extra environment variables."""
+        env.setdefault("XDG_CONFIG_HOME", self.config_home)
+        window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch),
+                              env)
         self.resources.callback(window.stop)
         return window.start()
 
