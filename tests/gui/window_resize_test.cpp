@@ -81,12 +81,12 @@ class RememberedLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(settings_dir_.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir_.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir_.path());
   }
   // Writes the settings file as an earlier run (or a damaged disk) left it.
   void WriteSettings(const QByteArray& text) {
     QDir(settings_dir_.path()).mkpath(QStringLiteral("ardvix"));
-    QFile file(settings_dir_.filePath(QStringLiteral("ardvix/ardvix.ini")));
+    QFile file(settings_dir_.filePath(QStringLiteral("ardvix/ardvix.conf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
   }

@@ -10,7 +10,7 @@ namespace {
 constexpr int kLargestSide = 20000;  // no screen is larger; anything beyond is corrupt
 
 QSettings OpenSettings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ardvix"),
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ardvix"),
                    QStringLiteral("ardvix"));
 }
 
