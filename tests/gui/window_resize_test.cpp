@@ -120,6 +120,25 @@ TEST_F(RememberedLayout, SizeAndColumnWidthsComeBackInTheNextRun) {
   });
 }
 
+TEST_F(RememberedLayout, AMaximisedWindowOpensMaximisedAndKeepsItsNormalSize) {
+  const DialogTemplate tmpl = GrowingTemplate("main");
+  QSize normal;
+  RunOnce(tmpl, [&](QtWindow& window) {
+    window.widget()->resize(window.widget()->size() + QSize(40, 30));
+    normal = window.widget()->size();
+    window.widget()->showMaximized();
+    QTest::qWait(20);
+  });
+  bool maximized = false;
+  RunOnce(tmpl, [&](QtWindow& window) {
+    maximized = window.widget()->isMaximized();
+    window.widget()->showNormal();
+    QTest::qWait(20);
+    EXPECT_EQ(window.widget()->size(), normal);
+  });
+  EXPECT_TRUE(maximized);
+}
+
 struct StoredCase {
   const char* name;
   QByteArray stored;
