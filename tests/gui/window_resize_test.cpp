@@ -123,12 +123,16 @@ TEST_F(RememberedLayout, SizeAndColumnWidthsComeBackInTheNextRun) {
 TEST_F(RememberedLayout, AMaximisedWindowOpensMaximisedAndKeepsItsNormalSize) {
   const DialogTemplate tmpl = GrowingTemplate("main");
   QSize normal;
+  bool could_maximise = false;
   RunOnce(tmpl, [&](QtWindow& window) {
     window.widget()->resize(window.widget()->size() + QSize(40, 30));
     normal = window.widget()->size();
     window.widget()->showMaximized();
     QTest::qWait(20);
+    could_maximise = window.widget()->isMaximized();
   });
+  // On X11 a window manager maximises; a bare X server has none.
+  if (!could_maximise) GTEST_SKIP() << "this display cannot maximise a window";
   bool maximized = false;
   RunOnce(tmpl, [&](QtWindow& window) {
     maximized = window.widget()->isMaximized();
