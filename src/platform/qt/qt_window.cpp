@@ -407,7 +407,8 @@ void QtWindow::SetText(int id, const std::string& utf8) {
     control->crlf_text = utf8;
     // Only a box hidden on purpose: before the window is first shown every child counts as
     // hidden, and those are shown with the window, not through ShowControl.
-    control->display_stale = box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    control->display_stale =
+        box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (!control->display_stale) box->setPlainText(DisplayedLines(utf8));
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(QString::fromStdString(utf8));

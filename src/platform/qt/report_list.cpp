@@ -92,8 +92,10 @@ void ReportList::WidenColumnFor(int column, const QString& sample) {
 std::vector<int> ReportList::SelectedRows() const {
   std::vector<int> rows;
   if (!selectionModel()) return rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  // Every row with a selected cell, also when cells rather than whole rows are selected.
+  for (const QModelIndex& index : selectionModel()->selectedIndexes()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
