@@ -161,8 +161,10 @@ class VirtualDesktop:
         read_end, write_end = os.pipe()
         with open(os.path.join(self.dir, "xvfb.log"), "a") as log:
             self.xvfb = subprocess.Popen(
+                # -noreset: the server must not reset when its last client (the accessibility
+                # bus launcher, say) leaves, which refuses a program connecting meanwhile.
                 ["Xvfb", ":" + number, "-displayfd", str(write_end), "-nolisten", "tcp",
-                 "-screen", "0", "1600x1200x24"],
+                 "-noreset", "-screen", "0", "1600x1200x24"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         try:
