@@ -1,6 +1,8 @@
 // One announcement handled by the discovery flow on the Qt window backend: the rows go into
 // the real list widget and the log into the real (hidden) edit box. Runs on the offscreen
-// platform unless QT_QPA_PLATFORM says otherwise.
+// platform unless QT_QPA_PLATFORM says otherwise. The list shows new rows to its view on a
+// later turn of the event loop, which this benchmark does not run: what the view and the
+// paints cost for a burst is measured through the real program by list_burst.sh.
 #include <cstdlib>
 
 #include "announcement_cases.h"

@@ -46,7 +46,9 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 workdir=$(mktemp -d)
 trap 'cleanup; rm -rf "$workdir"' EXIT
 cd "$workdir"
-ip netns exec "$name-pc" env DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+# Settings in the scratch folder too: the window remembers its size there, not in root's.
+ip netns exec "$name-pc" env DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$workdir" \
+  "$program" >/dev/null 2>&1 &
 app_pid=$!
 sleep 3  # start-up: window shown, local address detected
 [ -e "/proc/$app_pid" ] || { echo "ardvix ended during start-up" >&2; exit 1; }

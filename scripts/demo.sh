@@ -92,7 +92,9 @@ def shoot(name):
 
 
 try:
-    window = lab.ArdvixWindow(desktop, namespace, workdir).start().wait_ready()
+    # Settings of its own: the pictures show the window as it first opens.
+    window = lab.ArdvixWindow(desktop, namespace, workdir,
+                              {"XDG_CONFIG_HOME": workdir}).start().wait_ready()
     shoot("main_window.png")
     window.press("IP Find")
     rows = window.wait_rows(3)

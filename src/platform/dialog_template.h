@@ -40,6 +40,11 @@ enum ControlStyle : uint32_t {
   kGroup = 1u << 11,     // first control of a radio group
   kNoWordWrap = 1u << 12,
   kShowSelAlways = 1u << 13,
+  // How a control follows the edges of a resizable window (DialogTemplate::resizable). By
+  // default it keeps its place and size relative to the window's top left corner.
+  kStretchRight = 1u << 14,   // its right edge keeps its distance to the window's right edge
+  kStretchBottom = 1u << 15,  // its bottom edge keeps its distance to the bottom edge
+  kMoveDown = 1u << 16,       // it keeps its distance to the bottom edge, and its height
 };
 
 struct ControlTemplate {
@@ -59,6 +64,11 @@ struct DialogTemplate {
   int font_points = 9;
   bool minimize_box = false;
   bool shown_on_taskbar = false;
+  // The operator may make the window larger than its template size, and maximise it.
+  bool resizable = false;
+  // Non-empty: the window's size and its lists' column widths are remembered between runs
+  // under this name, in the operator's own settings.
+  std::string settings_name;
   std::vector<ControlTemplate> controls;  // in tab order
 
   const ControlTemplate* Find(int control_id) const {

@@ -48,6 +48,14 @@ class NotificationTarget {
   virtual void Post(Notification n) = 0;
 };
 
+// An item of a list's row menu (see Window::SetListRowMenu). text may mark its access key
+// with "&" ("&Copy"); shortcut is a key combination written as "Ctrl+C", or empty.
+struct ListMenuItem {
+  int command = 0;
+  std::string text;
+  std::string shortcut;
+};
+
 struct IpAddressParts {
   uint8_t part[4] = {0, 0, 0, 0};  // a blank part reads as 0
   int filled = 0;                  // how many of the four parts hold a number
@@ -67,6 +75,9 @@ class WindowEvents {
   virtual void OnListClick(int /*list_id*/) {}
   // row is -1 when the double click hit no row (the list's empty area).
   virtual void OnListDoubleClick(int /*list_id*/, int /*row*/) {}
+  // An item of the list's row menu was chosen, on the row the menu was opened on, or its
+  // shortcut was pressed in the list (row: the current row, -1 when there is none).
+  virtual void OnListMenuCommand(int /*list_id*/, int /*command*/, int /*row*/) {}
   virtual void OnSelectionChange(int /*dropdown_id*/, int /*index*/) {}
   virtual void OnTimer(int /*timer_id*/) {}
   virtual void OnNotification(const Notification& /*n*/) {}
@@ -120,6 +131,15 @@ class Window {
   virtual int AppendRow(int list_id, const std::vector<std::string>& cells) = 0;
   virtual std::string CellText(int list_id, int row, int column) const = 0;
   virtual void DeleteAllRows(int list_id) = 0;
+  // Widens the column, if it is narrower, so that the sample text shows whole in it; the
+  // operator may still make it narrower or wider.
+  virtual void WidenColumnFor(int list_id, int column, const std::string& sample) = 0;
+  // The rows the operator has selected, in list order.
+  virtual std::vector<int> SelectedRows(int list_id) const = 0;
+  // The menu a right click on a row opens (a right click on the list's empty area opens the
+  // window's own menu). Choosing an item gives OnListMenuCommand; so does pressing an item's
+  // shortcut while the list has the keyboard focus. Replaces any earlier menu.
+  virtual void SetListRowMenu(int list_id, const std::vector<ListMenuItem>& items) = 0;
 
   // IPv4 address field.
   virtual void SetIpAddress(int id, uint8_t a, uint8_t b, uint8_t c, uint8_t d) = 0;
@@ -146,6 +166,12 @@ class Window {
 
   // Shows a long text (a command's output) in a window of its own, modally.
   virtual void ShowTextWindow(const std::string& title, const std::string& utf8) = 0;
+
+  // The desktop's clipboard.
+  virtual void SetClipboardText(const std::string& utf8) = 0;
+  // Opens the address in the desktop's web browser (xdg-open on Linux); the browser runs
+  // on its own. False when no browser could be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
 
   virtual std::shared_ptr<NotificationTarget> notification_target() = 0;
 };

@@ -27,6 +27,14 @@ struct Column {
 constexpr Column kColumns[] = {{"IP Address", 90},   {"MAC Address", 90}, {" Gateway", 90},
                                {" Subnet Mask", 90}, {"Bootproto", 70},   {"ID", 90},
                                {"WebPort", 90}};
+// The address columns start wide enough to show their widest texts whole.
+constexpr const char* kWidestAddress = "255.255.255.255";
+constexpr const char* kWidestMac = "DD:DD:DD:DD:DD:DD";
+constexpr struct {
+  int column;
+  const char* sample;
+} kColumnSamples[] = {
+    {0, kWidestAddress}, {1, kWidestMac}, {2, kWidestAddress}, {3, kWidestAddress}};
 }  // namespace
 
 CFinderDlg::CFinderDlg(const platform::Services& services,
@@ -79,6 +87,7 @@ void CFinderDlg::CreateFlows() {
     id_ = id;
   };
   selection_ = std::make_unique<DeviceSelection>(sc);
+  row_menu_ = std::make_unique<DeviceRowMenu>(w, *this, *device_list_, IDC_DEVICE_LIST);
 
   config::ConfigContext cc;
   cc.window = &w;
@@ -146,7 +155,9 @@ void CFinderDlg::OnInitDialog() {
 void CFinderDlg::CreateListColumns() {
   int index = 0;
   for (const Column& c : kColumns) wnd().InsertColumn(IDC_DEVICE_LIST, index++, c.header, c.width);
+  for (const auto& s : kColumnSamples) wnd().WidenColumnFor(IDC_DEVICE_LIST, s.column, s.sample);
   wnd().SetListFullRowSelect(IDC_DEVICE_LIST, true, true);
+  row_menu_->Install();
 }
 
 void CFinderDlg::LoadDataExchange() {
@@ -233,6 +244,10 @@ void CFinderDlg::OnListClick(int list_id) {
 
 void CFinderDlg::OnListDoubleClick(int list_id, int row) {
   if (list_id == IDC_DEVICE_LIST) selection_->LoadSelectedDevice(row);
+}
+
+void CFinderDlg::OnListMenuCommand(int list_id, int command, int row) {
+  if (list_id == IDC_DEVICE_LIST) row_menu_->OnCommand(command, row);
 }
 
 void CFinderDlg::OnSysCommand(int command) {

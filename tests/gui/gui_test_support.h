@@ -32,6 +32,10 @@ class RecordingEvents : public WindowEvents {
   void OnListDoubleClick(int id, int row) override {
     log.push_back("double " + std::to_string(id) + " row " + std::to_string(row));
   }
+  void OnListMenuCommand(int id, int command, int row) override {
+    log.push_back("menu " + std::to_string(id) + " " + std::to_string(command) + " row " +
+                  std::to_string(row));
+  }
   void OnSelectionChange(int id, int index) override {
     log.push_back("select " + std::to_string(id) + " " + std::to_string(index));
   }

@@ -23,6 +23,7 @@ using namespace ardvix::platform;
 // The main window's layout, with a Korean label to look at the font.
 DialogTemplate SampleTemplate() {
   DialogTemplate d = ardvix::window::MainWindowTemplate();
+  d.settings_name.clear();  // the layout as it first opens; the operator's settings untouched
   d.controls.push_back({-1, ControlKind::kStaticText, "다시 선택하십시요", 186, 97, 100, 8});
   return d;
 }

@@ -31,6 +31,9 @@ void FillList(QtWindow& window) {
   window.InsertColumn(id::kList, 1, "MAC Address", 90);
   window.AppendRow(id::kList, {"10.0.0.2", "00:11:22:33:44:55"});
   window.AppendRow(id::kList, {"10.0.0.3", "00:11:22:33:44:66"});
+  // Rows reach the view on a later turn of the event loop.
+  const auto* list = qobject_cast<const ReportList*>(window.ControlWidget(id::kList));
+  EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 2; }));
 }
 
 struct CodeAndOperatorCase {
@@ -252,7 +255,7 @@ TEST(WindowInput, ListHoldsCellsAsGiven) {
   EXPECT_EQ(w.window->CellText(id::kList, 1, 1), "");
   EXPECT_EQ(w.window->CellText(id::kList, 5, 0), "");
   auto* list = w.Control<ReportList>(id::kList);
-  EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QStringLiteral(" Gateway"));
+  EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral(" Gateway"));
   EXPECT_EQ(list->columnWidth(1), 90);
   w.window->DeleteAllRows(id::kList);
   EXPECT_EQ(w.window->RowCount(id::kList), 0);

@@ -161,8 +161,10 @@ class VirtualDesktop:
         read_end, write_end = os.pipe()
         with open(os.path.join(self.dir, "xvfb.log"), "a") as log:
             self.xvfb = subprocess.Popen(
+                # -noreset: the server must not reset when its last client (the accessibility
+                # bus launcher, say) leaves, which refuses a program connecting meanwhile.
                 ["Xvfb", ":" + number, "-displayfd", str(write_end), "-nolisten", "tcp",
-                 "-screen", "0", "1280x800x24"],
+                 "-noreset", "-screen", "0", "1600x1200x24"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         try:
@@ -261,10 +263,12 @@ class Lab:
 class ArdvixWindow:
     """The ardvix program in a network namespace and its main window, seen through AT-SPI."""
 
-    def __init__(self, desktop, namespace, workdir, unprivileged=False, file_caps_only=False):
+    def __init__(self, desktop, namespace, workdir, env=None, unprivileged=False,
+                 file_caps_only=False):
         self.desktop = desktop
         self.namespace = namespace
         self.workdir = workdir
+        self.extra_env = dict(env or {})
         self.unprivileged = unprivileged
         self.file_caps_only = file_caps_only
         self.process = None
@@ -278,6 +282,7 @@ class ArdvixWindow:
         import pyatspi
         env = dict(os.environ, **self.desktop.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.update(self.extra_env)
         # As a normal user would: without any capability (no raw or link-layer socket, no
         # ARP cache flush), kept so across exec by an empty bounding set. The user id stays
         # the harness's own so that the program can join its session and accessibility
@@ -511,6 +516,9 @@ class WindowLabCase(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="ardvix-lab-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
+        # The windows of one test share settings of their own (what a window remembers
+        # between runs), never the operator's.
+        self.config_home = tempfile.mkdtemp(dir=self.scratch)
         self.resources = contextlib.ExitStack()
         self.addCleanup(self.resources.close)
 
@@ -524,12 +532,14 @@ class WindowLabCase(unittest.TestCase):
         self.resources.callback(segment.down)
         return segment.up(tempfile.mkdtemp(dir=self.scratch))
 
-    def start_window(self, namespace, ready=True, unprivileged=False, file_caps_only=False):
+    def start_window(self, namespace, ready=True, unprivileged=False, file_caps_only=False,
+                     **env):
         """Starts ardvix in the namespace (without any capability when unprivileged; with
-        only its file's capabilities when file_caps_only); with ready, waits for its ready
-        main window."""
+        only its file's capabilities when file_caps_only); env holds extra environment
+        variables. With ready, waits for its ready main window."""
+        env.setdefault("XDG_CONFIG_HOME", self.config_home)
         window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch),
-                              unprivileged, file_caps_only)
+                              env, unprivileged, file_caps_only)
         self.resources.callback(window.stop)
         window.start()
         return window.wait_ready() if ready else window

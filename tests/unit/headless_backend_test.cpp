@@ -86,6 +86,10 @@ class RecordingEvents : public platform::WindowEvents {
     log.push_back("notify " + std::to_string(n.code) + n.text);
     if (on_notification) on_notification(n);
   }
+  void OnListMenuCommand(int id, int command, int row) override {
+    log.push_back("menu " + std::to_string(id) + " " + std::to_string(command) + " " +
+                  std::to_string(row));
+  }
   void OnSysCommand(int command) override { log.push_back("sys " + std::to_string(command)); }
   void OnFocusGained(int id, int previous) override {
     log.push_back("focus " + std::to_string(id) + " " + std::to_string(previous));
@@ -316,6 +320,33 @@ TEST_F(HeadlessWindowTest, KeyboardAndListActionsFireWhatTheOperatorWould) {
   EXPECT_TRUE(static_cast<HeadlessWindow&>(*plain).PressEnter());
   EXPECT_TRUE(events_.log.empty());
   EXPECT_EQ(other.log, std::vector<std::string>{"command 1"});
+}
+
+TEST_F(HeadlessWindowTest, RowMenuActsOnARowAndMovesTheSelectionAsARightClickWould) {
+  HeadlessWindow& w = Open();
+  for (const char* text : {"a", "b", "c"}) w.AppendRow(kList, {text});
+  w.SetListRowMenu(kList, {{7, "&Open", ""}, {8, "&Copy", "Ctrl+C"}});
+
+  EXPECT_FALSE(w.ChooseRowMenuItem(kList, 3, 7));  // no such row
+  EXPECT_FALSE(w.ChooseRowMenuItem(kList, 0, 9));  // no such item
+  EXPECT_FALSE(w.PressListShortcut(kList, "Ctrl+V"));
+  EXPECT_FALSE(w.SelectRows(kList, {0, 3}));
+  EXPECT_TRUE(w.PressListShortcut(kList, "Ctrl+C"));  // no current row yet
+
+  ASSERT_TRUE(w.SelectRows(kList, {2, 0}));
+  EXPECT_EQ(w.SelectedRows(kList), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(w.ChooseRowMenuItem(kList, 2, 7));  // within the selection: it stays
+  EXPECT_EQ(w.SelectedRows(kList), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(w.ChooseRowMenuItem(kList, 1, 8));  // outside: that row alone
+  EXPECT_EQ(w.SelectedRows(kList), (std::vector<int>{1}));
+  EXPECT_TRUE(w.PressListShortcut(kList, "Ctrl+C"));
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"menu 50 8 -1", "menu 50 7 2", "menu 50 8 1",
+                                                   "menu 50 8 1"}));
+
+  w.DeleteAllRows(kList);
+  EXPECT_TRUE(w.SelectedRows(kList).empty());
+  w.EnableControl(kList, false);
+  EXPECT_FALSE(w.PressListShortcut(kList, "Ctrl+C"));
 }
 
 TEST_F(HeadlessWindowTest, TimersFireAtTheirVirtualTimesAndRestartWhenSetAgain) {

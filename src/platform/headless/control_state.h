@@ -27,7 +27,11 @@ struct ControlState {
 
   // List view.
   std::vector<std::pair<std::string, int>> columns;  // header, width in pixels
+  std::vector<std::string> column_samples;           // per column: the text it must fit
   std::vector<std::vector<std::string>> rows;
+  std::vector<int> selected_rows;  // in list order
+  int current_row = -1;            // the row the operator last clicked or selected
+  std::vector<platform::ListMenuItem> row_menu;
   bool full_row_select = false;
   bool grid_lines = false;
 

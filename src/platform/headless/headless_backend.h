@@ -70,6 +70,9 @@ class HeadlessBackend : public platform::UiBackend {
   const std::vector<std::string>& message_boxes() const { return message_boxes_; }
   const std::vector<TextWindowRecord>& text_windows() const { return text_windows_; }
   const std::vector<OpenedWindow>& opened_windows() const { return opened_windows_; }
+  // The desktop's clipboard, and every address a window asked the browser to open.
+  const std::string& clipboard() const { return clipboard_; }
+  const std::vector<std::string>& opened_urls() const { return opened_urls_; }
   std::vector<HeadlessWindow*> LiveWindows() const;
   // The most recently created live window of that template, or null.
   HeadlessWindow* FindWindow(int template_id) const;
@@ -80,6 +83,8 @@ class HeadlessBackend : public platform::UiBackend {
   std::function<void(const std::string& text)> on_message_box;
   // Called while a text window is open; it then closes.
   std::function<void(const TextWindowRecord& window)> on_text_window;
+  // What Window::OpenUrl answers (false: as if no browser could be started).
+  bool open_url_succeeds = true;
 
  private:
   friend class HeadlessWindow;
@@ -105,6 +110,8 @@ class HeadlessBackend : public platform::UiBackend {
   std::vector<std::string> message_boxes_;
   std::vector<TextWindowRecord> text_windows_;
   std::vector<OpenedWindow> opened_windows_;
+  std::string clipboard_;
+  std::vector<std::string> opened_urls_;
   int open_boxes_ = 0;
   uint64_t timer_order_ = 0;
   bool pump_limit_hit_ = false;

@@ -174,6 +174,22 @@ void HeadlessWindow::InsertColumn(int list_id, int column, const std::string& he
   if (!c || column < 0) return;
   const auto at = std::min(static_cast<size_t>(column), c->columns.size());
   c->columns.insert(c->columns.begin() + static_cast<std::ptrdiff_t>(at), {header, width_px});
+  c->column_samples.insert(c->column_samples.begin() + static_cast<std::ptrdiff_t>(at), "");
+}
+
+void HeadlessWindow::WidenColumnFor(int list_id, int column, const std::string& sample) {
+  auto* c = Find(list_id);
+  if (!c || column < 0 || static_cast<size_t>(column) >= c->columns.size()) return;
+  c->column_samples[static_cast<size_t>(column)] = sample;
+}
+
+std::vector<int> HeadlessWindow::SelectedRows(int list_id) const {
+  const auto* c = Find(list_id);
+  return c ? c->selected_rows : std::vector<int>{};
+}
+
+void HeadlessWindow::SetListRowMenu(int list_id, const std::vector<platform::ListMenuItem>& items) {
+  if (auto* c = Find(list_id)) c->row_menu = items;
 }
 
 void HeadlessWindow::SetListFullRowSelect(int list_id, bool full_row_select, bool grid_lines) {
@@ -207,7 +223,11 @@ std::string HeadlessWindow::CellText(int list_id, int row, int column) const {
 }
 
 void HeadlessWindow::DeleteAllRows(int list_id) {
-  if (auto* c = Find(list_id)) c->rows.clear();
+  if (auto* c = Find(list_id)) {
+    c->rows.clear();
+    c->selected_rows.clear();
+    c->current_row = -1;
+  }
 }
 
 void HeadlessWindow::SetIpAddress(int id, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
@@ -258,6 +278,13 @@ void HeadlessWindow::MessageBox(const std::string& utf8) { backend_.MessageBox(S
 
 void HeadlessWindow::ShowTextWindow(const std::string& title, const std::string& utf8) {
   backend_.RecordTextWindow(title, utf8);
+}
+
+void HeadlessWindow::SetClipboardText(const std::string& utf8) { backend_.clipboard_ = utf8; }
+
+bool HeadlessWindow::OpenUrl(const std::string& url) {
+  backend_.opened_urls_.push_back(url);
+  return backend_.open_url_succeeds;
 }
 
 std::shared_ptr<platform::NotificationTarget> HeadlessWindow::notification_target() {
@@ -342,8 +369,52 @@ bool HeadlessWindow::DoubleClickList(int list_id, int row) {
   ControlState* c = Operable(list_id);
   if (!c || c->kind != ControlKind::kListView) return false;
   if (row < -1 || row >= static_cast<int>(c->rows.size())) return false;
+  if (row >= 0) {
+    c->selected_rows = {row};
+    c->current_row = row;
+  }
   events_.OnListClick(list_id);
   events_.OnListDoubleClick(list_id, row);
+  return true;
+}
+
+bool HeadlessWindow::SelectRows(int list_id, const std::vector<int>& rows) {
+  ControlState* c = Operable(list_id);
+  if (!c || c->kind != ControlKind::kListView) return false;
+  for (int row : rows) {
+    if (row < 0 || row >= static_cast<int>(c->rows.size())) return false;
+  }
+  c->selected_rows = rows;
+  std::sort(c->selected_rows.begin(), c->selected_rows.end());
+  c->selected_rows.erase(std::unique(c->selected_rows.begin(), c->selected_rows.end()),
+                         c->selected_rows.end());
+  if (!rows.empty()) c->current_row = rows.back();
+  return true;
+}
+
+bool HeadlessWindow::ChooseRowMenuItem(int list_id, int row, int command) {
+  ControlState* c = Operable(list_id);
+  if (!c || c->kind != ControlKind::kListView) return false;
+  if (row < 0 || row >= static_cast<int>(c->rows.size())) return false;
+  const bool held = std::any_of(c->row_menu.begin(), c->row_menu.end(),
+                                [command](const auto& item) { return item.command == command; });
+  if (!held) return false;
+  if (!std::binary_search(c->selected_rows.begin(), c->selected_rows.end(), row)) {
+    c->selected_rows = {row};
+  }
+  c->current_row = row;
+  events_.OnListMenuCommand(list_id, command, row);
+  return true;
+}
+
+bool HeadlessWindow::PressListShortcut(int list_id, const std::string& shortcut) {
+  ControlState* c = Operable(list_id);
+  if (!c || c->kind != ControlKind::kListView || shortcut.empty()) return false;
+  const auto item =
+      std::find_if(c->row_menu.begin(), c->row_menu.end(),
+                   [&shortcut](const auto& candidate) { return candidate.shortcut == shortcut; });
+  if (item == c->row_menu.end()) return false;
+  events_.OnListMenuCommand(list_id, item->command, c->current_row);
   return true;
 }
 
@@ -422,6 +493,17 @@ std::optional<uint64_t> HeadlessWindow::TimerDue(int timer_id) const {
 std::vector<std::pair<std::string, int>> HeadlessWindow::Columns(int list_id) const {
   const auto* c = Find(list_id);
   return c ? c->columns : std::vector<std::pair<std::string, int>>{};
+}
+
+std::string HeadlessWindow::ColumnSample(int list_id, int column) const {
+  const auto* c = Find(list_id);
+  if (!c || column < 0 || static_cast<size_t>(column) >= c->column_samples.size()) return {};
+  return c->column_samples[static_cast<size_t>(column)];
+}
+
+std::vector<platform::ListMenuItem> HeadlessWindow::RowMenu(int list_id) const {
+  const auto* c = Find(list_id);
+  return c ? c->row_menu : std::vector<platform::ListMenuItem>{};
 }
 
 int HeadlessWindow::TextLimit(int id) const {

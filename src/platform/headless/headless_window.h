@@ -63,7 +63,10 @@ class HeadlessWindow : public platform::Window {
   int RowCount(int list_id) const override;
   int AppendRow(int list_id, const std::vector<std::string>& cells) override;
   std::string CellText(int list_id, int row, int column) const override;
-  void DeleteAllRows(int list_id) override;
+  void DeleteAllRows(int list_id) override;  // and the selection
+  void WidenColumnFor(int list_id, int column, const std::string& sample) override;
+  std::vector<int> SelectedRows(int list_id) const override;
+  void SetListRowMenu(int list_id, const std::vector<platform::ListMenuItem>& items) override;
   void SetIpAddress(int id, uint8_t a, uint8_t b, uint8_t c, uint8_t d) override;
   void ClearIpAddress(int id) override;
   platform::IpAddressParts GetIpAddress(int id) const override;
@@ -76,6 +79,9 @@ class HeadlessWindow : public platform::Window {
   void KillTimer(int timer_id) override;
   void MessageBox(const std::string& utf8) override;
   void ShowTextWindow(const std::string& title, const std::string& utf8) override;
+  // The clipboard and the opened addresses are the backend's (see HeadlessBackend).
+  void SetClipboardText(const std::string& utf8) override;
+  bool OpenUrl(const std::string& url) override;
   std::shared_ptr<platform::NotificationTarget> notification_target() override;
 
   // --- Driver: the operator's actions. ---
@@ -93,7 +99,17 @@ class HeadlessWindow : public platform::Window {
   bool TypeIpAddress(int id, const std::string& dotted_with_blanks);
   bool ClickList(int list_id);
   // OnListClick, then OnListDoubleClick(list_id, row); row -1 is the list's empty area.
+  // A double click on a row selects that row alone, as the click before it does.
   bool DoubleClickList(int list_id, int row);
+  // Selects these rows (as clicks with Ctrl would); fires nothing. Rows out of range refuse.
+  bool SelectRows(int list_id, const std::vector<int>& rows);
+  // A right click on a row, then the item with this command chosen from its menu: a row
+  // that is not selected becomes the only selected one, then OnListMenuCommand. Refuses a
+  // row out of range and a command the menu does not hold.
+  bool ChooseRowMenuItem(int list_id, int row, int command);
+  // The shortcut pressed while the list has the focus: OnListMenuCommand with the current
+  // row (-1: none) for the menu item that has it. Refuses a shortcut no item has.
+  bool PressListShortcut(int list_id, const std::string& shortcut);
   bool ChooseItem(int dropdown_id, int index);  // selects, then OnSelectionChange
   // OnCommand of the default push button (when it can be pressed), or OnCommand(1) when the
   // window has none.
@@ -111,6 +127,8 @@ class HeadlessWindow : public platform::Window {
   int TimerPeriod(int timer_id) const;  // -1 when not running
   std::optional<uint64_t> TimerDue(int timer_id) const;
   std::vector<std::pair<std::string, int>> Columns(int list_id) const;
+  std::string ColumnSample(int list_id, int column) const;  // "" when none was given
+  std::vector<platform::ListMenuItem> RowMenu(int list_id) const;
   int TextLimit(int id) const;
   bool FullRowSelect(int list_id) const;
   bool GridLines(int list_id) const;

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace ardvix::platform::qt {
 
@@ -57,6 +58,11 @@ void DialogSurface::contextMenuEvent(QContextMenuEvent* event) {
   // The command runs after the menu has closed, so that it may open a modal box of its own.
   const QAction* chosen = window_menu_.exec(event->globalPos());
   if (chosen && on_menu_command) on_menu_command(chosen->data().toInt());
+}
+
+void DialogSurface::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (on_resize) on_resize();
 }
 
 }  // namespace ardvix::platform::qt

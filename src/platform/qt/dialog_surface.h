@@ -19,6 +19,7 @@ class DialogSurface : public QDialog {
   std::function<void()> on_enter;   // Enter pressed where no push button has the focus
   std::function<void()> on_cancel;  // Escape or the close box
   std::function<void(int command)> on_menu_command;  // an item of the window's own menu
+  std::function<void()> on_resize;                   // the window took a new size
 
   // Appends a separator and an item to the window's own menu, which a right click on the
   // background opens (window managers let no program add to their window menu).
@@ -33,6 +34,7 @@ class DialogSurface : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QMenu window_menu_;

@@ -4,12 +4,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include "platform/qt/control_factory.h"
 #include "platform/qt/crlf_text.h"
@@ -18,7 +23,7 @@
 #include "platform/qt/ip_address_field.h"
 #include "platform/qt/length_validator.h"
 #include "platform/qt/message_boxes.h"
-#include "platform/qt/report_list.h"
+#include "platform/qt/window_memory.h"
 
 namespace ardvix::platform::qt {
 
@@ -33,6 +38,7 @@ Qt::WindowFlags FlagsFor(const DialogTemplate& tmpl) {
   flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowCloseButtonHint;
   if (tmpl.minimize_box) flags |= Qt::WindowMinimizeButtonHint;
+  if (tmpl.resizable) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
 }
 
@@ -57,12 +63,20 @@ QtWindow::QtWindow(const DialogTemplate& tmpl, WindowEvents& events, QWidget* pa
   surface_->setFont(font);
   const DialogBaseUnits base = BaseUnitsOf(font);
   const PixelRect client = DialogUnitsToPixels(base, 0, 0, tmpl.cx, tmpl.cy);
-  surface_->setFixedSize(client.width, client.height);
+  base_size_ = QSize(client.width, client.height);
+  if (tmpl.resizable) {
+    // Never smaller than the template: the layout is made for at least that much room.
+    surface_->setMinimumSize(base_size_);
+    surface_->resize(base_size_);
+  } else {
+    surface_->setFixedSize(base_size_);
+  }
 
   surface_->on_enter = [this] { OnEnter(); };
   surface_->on_cancel = [this] { events_.OnCommand(kIdCancel); };
   surface_->on_menu_command = [this](int command) { events_.OnSysCommand(command); };
   BuildControls(base);
+  if (tmpl.resizable) surface_->on_resize = [this] { LayOut(); };
 
   focus_connection_ =
       QObject::connect(qApp, &QApplication::focusChanged, surface_.data(),
@@ -100,6 +114,7 @@ void QtWindow::BuildControls(const DialogBaseUnits& base) {
     control.style = item.style;
     control.radio_group = group;
     control.widget = CreateControlWidget(item, base, surface_.data());
+    control.base_rect = control.widget->geometry();
     if (IsMultiLineEdit(item)) control.crlf_text = item.text;
     controls_.push_back(std::move(control));
   }
@@ -156,6 +171,9 @@ void QtWindow::ConnectControl(Control& control) {
       auto* list = static_cast<ReportList*>(widget);
       list->on_click = [this, id] { events_.OnListClick(id); };
       list->on_double_click = [this, id](int row) { events_.OnListDoubleClick(id, row); };
+      list->on_menu_command = [this, id](int command, int row) {
+        events_.OnListMenuCommand(id, command, row);
+      };
       break;
     }
     case ControlKind::kDropDownList:
@@ -204,7 +222,12 @@ int QtWindow::RunModal() {
   if (!ended_ && surface_) {
     if (!surface_->focusWidget()) GiveInitialFocus();
     surface_->setWindowModality(Qt::ApplicationModal);
-    surface_->show();
+    RestoreLayout();
+    if (start_maximized_) {
+      surface_->showMaximized();
+    } else {
+      surface_->show();
+    }
     surface_->raise();
     surface_->activateWindow();
     QEventLoop loop;
@@ -235,6 +258,7 @@ void QtWindow::GiveInitialFocus() {
 void QtWindow::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  SaveLayout();
   queue_->Close();
   QObject::disconnect(focus_connection_);
   if (surface_) {
@@ -243,6 +267,62 @@ void QtWindow::Destroy() {
   timers_.clear();  // the timers are children of the surface and go with it
   controls_.clear();
   delete surface_.data();  // a null QPointer when a parent window already took it down
+}
+
+// --- Size ---
+
+void QtWindow::LayOut() {
+  if (!surface_) return;
+  const int dx = std::max(0, surface_->width() - base_size_.width());
+  const int dy = std::max(0, surface_->height() - base_size_.height());
+  for (const Control& control : controls_) {
+    QRect rect = control.base_rect;
+    if (control.style & kStretchRight) rect.setWidth(rect.width() + dx);
+    if (control.style & kStretchBottom) rect.setHeight(rect.height() + dy);
+    if (control.style & kMoveDown) rect.translate(0, dy);
+    if (rect != control.widget->geometry()) control.widget->setGeometry(rect);
+  }
+}
+
+ReportList* QtWindow::ListOf(int id) const {
+  const Control* control = Find(id);
+  return control ? qobject_cast<ReportList*>(control->widget) : nullptr;
+}
+
+void QtWindow::RestoreLayout() {
+  if (!template_.resizable || template_.settings_name.empty() || restored_) return;
+  restored_ = true;
+  QList<int> list_ids;
+  for (const Control& control : controls_) {
+    if (control.kind == ControlKind::kListView) list_ids.append(control.id);
+  }
+  const WindowLayout layout =
+      LoadWindowLayout(QString::fromStdString(template_.settings_name), list_ids);
+  if (layout.size.isValid()) {
+    // A size remembered from a larger screen is cut to this one.
+    QSize size = layout.size.expandedTo(base_size_);
+    if (const QScreen* screen = surface_->screen()) {
+      size = size.boundedTo(screen->availableGeometry().size()).expandedTo(base_size_);
+    }
+    surface_->resize(size);
+  }
+  start_maximized_ = layout.maximized;
+  for (const auto& [id, widths] : layout.column_widths) {
+    if (ReportList* list = ListOf(id)) list->SetColumnWidths(widths);
+  }
+}
+
+void QtWindow::SaveLayout() {
+  if (!restored_ || !surface_) return;
+  WindowLayout layout;
+  layout.maximized = surface_->isMaximized();
+  layout.size = layout.maximized ? surface_->normalGeometry().size() : surface_->size();
+  for (const Control& control : controls_) {
+    if (auto* list = qobject_cast<ReportList*>(control.widget)) {
+      layout.column_widths[control.id] = list->ColumnWidths();
+    }
+  }
+  SaveWindowLayout(QString::fromStdString(template_.settings_name), layout);
 }
 
 // --- Events from the surface and the controls ---
@@ -466,7 +546,7 @@ void QtWindow::SetListFullRowSelect(int list_id, bool full_row_select, bool grid
 int QtWindow::RowCount(int list_id) const {
   const Control* control = Find(list_id);
   const auto* list = control ? qobject_cast<const ReportList*>(control->widget) : nullptr;
-  return list ? list->rowCount() : 0;
+  return list ? list->RowCount() : 0;
 }
 
 int QtWindow::AppendRow(int list_id, const std::vector<std::string>& cells) {
@@ -485,6 +565,29 @@ void QtWindow::DeleteAllRows(int list_id) {
   Control* control = Find(list_id);
   if (!control) return;
   if (auto* list = qobject_cast<ReportList*>(control->widget)) list->DeleteAllRows();
+}
+
+void QtWindow::WidenColumnFor(int list_id, int column, const std::string& sample) {
+  if (ReportList* list = ListOf(list_id)) {
+    list->WidenColumnFor(column, QString::fromStdString(sample));
+  }
+}
+
+std::vector<int> QtWindow::SelectedRows(int list_id) const {
+  const ReportList* list = ListOf(list_id);
+  return list ? list->SelectedRows() : std::vector<int>{};
+}
+
+void QtWindow::SetListRowMenu(int list_id, const std::vector<ListMenuItem>& items) {
+  ReportList* list = ListOf(list_id);
+  if (!list) return;
+  std::vector<ReportList::MenuItem> menu;
+  for (const ListMenuItem& item : items) {
+    menu.push_back(
+        {item.command, QString::fromStdString(item.text),
+         QKeySequence(QString::fromStdString(item.shortcut), QKeySequence::PortableText)});
+  }
+  list->SetRowMenu(std::move(menu));
 }
 
 // --- Address field ---
@@ -565,6 +668,17 @@ void QtWindow::MessageBox(const std::string& utf8) { ShowWarningBox(surface_, ut
 
 void QtWindow::ShowTextWindow(const std::string& title, const std::string& utf8) {
   ShowTextDialog(surface_, title, utf8);
+}
+
+void QtWindow::SetClipboardText(const std::string& utf8) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    clipboard->setText(QString::fromStdString(utf8));
+  }
+}
+
+bool QtWindow::OpenUrl(const std::string& url) {
+  const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+  return address.isValid() && QDesktopServices::openUrl(address);
 }
 
 std::shared_ptr<NotificationTarget> QtWindow::notification_target() { return queue_; }

@@ -16,6 +16,7 @@
 
 #include "platform/notification_queue.h"
 #include "platform/qt/dialog_surface.h"
+#include "platform/qt/report_list.h"
 #include "platform/window.h"
 
 namespace ardvix::platform::qt {
@@ -53,6 +54,9 @@ class QtWindow : public Window {
   int AppendRow(int list_id, const std::vector<std::string>& cells) override;
   std::string CellText(int list_id, int row, int column) const override;
   void DeleteAllRows(int list_id) override;
+  void WidenColumnFor(int list_id, int column, const std::string& sample) override;
+  std::vector<int> SelectedRows(int list_id) const override;
+  void SetListRowMenu(int list_id, const std::vector<ListMenuItem>& items) override;
 
   void SetIpAddress(int id, uint8_t a, uint8_t b, uint8_t c, uint8_t d) override;
   void ClearIpAddress(int id) override;
@@ -71,6 +75,9 @@ class QtWindow : public Window {
   void MessageBox(const std::string& utf8) override;
   void ShowTextWindow(const std::string& title, const std::string& utf8) override;
 
+  void SetClipboardText(const std::string& utf8) override;
+  bool OpenUrl(const std::string& url) override;
+
   std::shared_ptr<NotificationTarget> notification_target() override;
 
   // The top-level widget; null once the window has been destroyed. For child windows and
@@ -86,6 +93,7 @@ class QtWindow : public Window {
     uint32_t style = kStyleNone;
     int radio_group = 0;        // controls between two kGroup marks share a number
     QWidget* widget = nullptr;  // owned by the surface
+    QRect base_rect;            // where the template puts it, at the template's size
     std::string crlf_text;      // a multi-line box's text exactly as set (lines end in CR LF)
     // A hidden multi-line box is drawn from crlf_text only when it is shown: a log that is
     // never shown then costs no text layout per line.
@@ -93,6 +101,12 @@ class QtWindow : public Window {
   };
 
   void RefreshMultiLineBox(Control& control);
+  // Places the controls of a resizable window for its current size.
+  void LayOut();
+  // A resizable window takes the size and column widths it had when it last closed.
+  void RestoreLayout();
+  void SaveLayout();
+  ReportList* ListOf(int id) const;
 
   void BuildControls(const DialogBaseUnits& base);
   void ConnectControl(Control& control);
@@ -112,6 +126,9 @@ class QtWindow : public Window {
   QPointer<DialogSurface> surface_;
   std::vector<Control> controls_;
   std::map<int, QTimer*> timers_;
+  QSize base_size_;        // the window at its template size
+  bool restored_ = false;  // the remembered layout was applied (and is saved on closing)
+  bool start_maximized_ = false;
   std::shared_ptr<NotificationQueue> queue_;
   QMetaObject::Connection focus_connection_;
   QEventLoop* loop_ = nullptr;  // the running modal loop, if any

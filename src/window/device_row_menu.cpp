@@ -1,0 +1,64 @@
+#include "window/device_row_menu.h"
+
+#include "window/web_page_url.h"
+
+namespace ardvix::window {
+
+namespace {
+constexpr int kAddressColumn = 0;
+constexpr int kWebPortColumn = 6;
+}  // namespace
+
+void DeviceRowMenu::Install() {
+  window_.SetListRowMenu(list_id_,
+                         {{kOpenWebPage, "Open &web page", ""}, {kCopyRows, "&Copy", "Ctrl+C"}});
+}
+
+void DeviceRowMenu::OnCommand(int command, int row) {
+  if (command == kOpenWebPage) {
+    OpenWebPage(row);
+  } else if (command == kCopyRows) {
+    CopySelectedRows();
+  }
+}
+
+void DeviceRowMenu::OpenWebPage(int row) {
+  if (row < 0 || row >= list_.RowCount()) return;
+  const auto texts = list_.RowTexts(row);
+  const auto url = WebPageUrl(texts[kAddressColumn], texts[kWebPortColumn]);
+  if (!url) {
+    out_.ShowMessage("The device's address \"" + texts[kAddressColumn] +
+                     "\" is not an IPv4 address: its web page cannot be opened.");
+    return;
+  }
+  if (!window_.OpenUrl(*url)) {
+    out_.ShowMessage("No web browser could be started to open " + *url);
+  }
+}
+
+void DeviceRowMenu::CopySelectedRows() {
+  const std::vector<int> rows = window_.SelectedRows(list_id_);
+  if (rows.empty()) return;  // the clipboard keeps what it held
+  window_.SetClipboardText(RowsAsText(list_, rows));
+}
+
+std::string DeviceRowMenu::RowsAsText(const discovery::DeviceList& list,
+                                      const std::vector<int>& rows) {
+  std::string text;
+  for (const int row : rows) {
+    if (row < 0 || row >= list.RowCount()) continue;
+    if (!text.empty()) text += '\n';
+    bool first = true;
+    for (std::string cell : list.RowTexts(row)) {
+      for (char& c : cell) {
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+      }
+      if (!first) text += '\t';
+      text += cell;
+      first = false;
+    }
+  }
+  return text;
+}
+
+}  // namespace ardvix::window

@@ -1,0 +1,43 @@
+// The device list's row menu: "Open web page" opens the device's web page in the desktop's
+// browser; "Copy" (also Ctrl+C in the list) puts the selected rows on the clipboard as
+// tab-separated text. Neither touches the forms or the per-device commands.
+#pragma once
+
+#include <string>
+
+#include "discovery/device_list.h"
+#include "platform/window.h"
+#include "protocol/operator_output.h"
+
+namespace ardvix::window {
+
+class DeviceRowMenu {
+ public:
+  static constexpr int kOpenWebPage = 32771;
+  static constexpr int kCopyRows = 32772;
+
+  DeviceRowMenu(platform::Window& window, protocol::OperatorOutput& out,
+                const discovery::DeviceList& list, int list_id)
+      : window_(window), out_(out), list_(list), list_id_(list_id) {}
+
+  // Gives the list its menu.
+  void Install();
+  // A menu command for a row (-1: none).
+  void OnCommand(int command, int row);
+
+  // The rows as lines of tab-separated cells, in list order, lines joined by "\n". A tab or
+  // line break inside a cell (device texts come from the network) becomes a blank, so
+  // that every row stays one line of seven cells.
+  static std::string RowsAsText(const discovery::DeviceList& list, const std::vector<int>& rows);
+
+ private:
+  void OpenWebPage(int row);
+  void CopySelectedRows();
+
+  platform::Window& window_;
+  protocol::OperatorOutput& out_;
+  const discovery::DeviceList& list_;
+  int list_id_;
+};
+
+}  // namespace ardvix::window
