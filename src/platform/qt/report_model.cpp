@@ -26,6 +26,13 @@ void ReportModel::InsertColumn(int column, const QString& header) {
 int ReportModel::AppendRow(const std::vector<std::string>& cells) {
   std::vector<std::string>& row = rows_.emplace_back(cells);
   row.resize(static_cast<size_t>(headers_.size()));
+  // A cell holds what the view shows: bytes that are not UTF-8 read back as the U+FFFD the
+  // view draws for them, as every other control of the window does.
+  for (std::string& cell : row) {
+    const bool ascii = std::all_of(cell.begin(), cell.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) cell = QString::fromStdString(cell).toStdString();
+  }
   ScheduleShowing();
   return RowCount() - 1;
 }
