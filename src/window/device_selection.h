@@ -34,6 +34,8 @@ class DeviceSelection {
 
   // The web port text of the row loaded by the last double click.
   const std::string& selected_web_port() const { return selected_[6]; }
+  // Its IP address as listed: the address the device answers from.
+  const std::string& selected_address() const { return selected_[0]; }
 
  private:
   void EnableDeviceCommands(bool enable);
