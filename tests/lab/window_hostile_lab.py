@@ -1,7 +1,7 @@
 """A hostile segment through the real window: during one "IP Find", thousands of datagrams
 that are not announcements for this PC arrive together with three real cameras. The
 program stays alive and answers, never has more than one message box open, and lists the
-three cameras."""
+three cameras. And a host that answers "OK" to a password request meant for a camera."""
 
 import sys
 import time
@@ -78,6 +78,41 @@ class HostileSegmentTest(lab.WindowLabCase):
                               % (i + 1, i, 0x30 + i) for i in range(100)]
                            + ["ip=10.77.10.%d mac=02:BA:D2:00:00:%02X bootproto=none"
                               % (i + 1, i) for i in range(100)])
+
+    def check_forged_ok(self, forger_delay, camera_delay):
+        # The password request is broadcast: another host on the segment sees it and its
+        # port, and answers "OK" for the camera.
+        segment = self.start_lab(device_lines=[
+            CAMERAS[0] + " " + camera_delay,
+            "ip=10.77.1.66 mac=00:1A:2B:3C:4D:01 pw-answer=OK no-answer=cryptomac " + forger_delay,
+        ])
+        window = self.start_window(segment.pc_namespace)
+        self.find_devices(window, 1)
+        window.select_device(CAMERA_MACS[0])
+        window.type_into("Password", "4321", role="password text")
+        window.type_address("IP Address", "10.77.1.77")
+
+        window.press("IP Change")
+
+        self.assertEqual(window.wait_message(timeout=lab.PROBE_WAIT),
+                         "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!")
+        self.assertEqual(window.status(), "Password Incorrect~!")
+        # Both answered on the wire.
+        answers = [words[2].split(":")[0] for words in segment.log_lines("tx")
+                   if any(word.startswith("note=password") for word in words)]
+        self.assertCountEqual(answers, ["10.77.1.10", "10.77.1.66"])
+        # A probe would have sent the change after its two cycles (about 12 s).
+        time.sleep(14)
+        window.assert_no_message()
+        self.assertEqual(window.status(), "Password Incorrect~!")
+        self.assertEqual(segment.requests("ipaddrset"), [])
+        self.assertTrue(window.state("IP Change", "push button")["enabled"])
+
+    def test_forged_ok_after_a_refused_password_changes_nothing(self):
+        self.check_forged_ok(forger_delay="delay=300", camera_delay="")
+
+    def test_forged_ok_before_a_refused_password_changes_nothing(self):
+        self.check_forged_ok(forger_delay="", camera_delay="delay=300")
 
 if __name__ == "__main__":
     lab.main()

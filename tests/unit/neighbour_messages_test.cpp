@@ -89,7 +89,9 @@ TEST_P(NeighbourMessages, TakeTheEntryOfTheAddressWithinTheBytesReceived) {
                 kWanted, 100, best),
             c.ended);
   ASSERT_EQ(best.has_value(), c.state.has_value());
-  if (best) EXPECT_EQ(best->state, *c.state);
+  if (best) {
+    EXPECT_EQ(best->state, *c.state);
+  }
 }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t drop) {
