@@ -22,13 +22,14 @@ namespace ardvix::config {
 
 // The selected device as the forms and the last double click left it.
 struct SelectedDevice {
-  std::string* mac = nullptr;                          // exchanged with box 1024
-  std::string* id = nullptr;                           // exchanged with box 1026
-  std::string* password = nullptr;                     // exchanged with box 1027
-  std::function<const std::string&()> web_port;        // of the row of the last double click
-  std::function<const std::string&()> listed_address;  // of that row: where it answers from
-  int* address_mode = nullptr;                         // 1 static, 0 dynamic
-  std::function<void()> save_data_exchange;            // boxes -> the three strings
+  std::string* mac = nullptr;                    // exchanged with box 1024
+  std::string* id = nullptr;                     // exchanged with box 1026
+  std::string* password = nullptr;               // exchanged with box 1027
+  std::function<const std::string&()> web_port;  // of the row of the last double click
+  int* address_mode = nullptr;                   // 1 static, 0 dynamic
+  std::function<void()> save_data_exchange;      // boxes -> the three strings
+  // The address the row of the last double click lists: where the device answers from.
+  std::function<const std::string&()> listed_address;
 };
 
 struct ConfigContext {
