@@ -3,9 +3,10 @@
 // text examined as a report. The local address text that comes out is always "LI=", a
 // dotted address and a line feed, within its 20-byte field.
 //
-// Input: byte 0 the number of interfaces (0-7), then per interface 1 flag byte, 4 address
-// bytes, 4 mask bytes, 1 name length (0-31) and the name; what is left is examined as a
-// report text.
+// Input: byte 0 the number of interfaces (bits 0-2, 0-7) and whether detection runs whole,
+// through the report file (bit 7: the file costs most of the time, so only such inputs
+// write it); then per interface 1 flag byte, 4 address bytes, 4 mask bytes, 1 name length
+// (0-31) and the name; what is left is examined as a report text.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nettools/interface_report.h"
 #include "nettools/local_address.h"
 #include "platform/headless/fake_host_info.h"
 #include "protocol/operator_output.h"
@@ -64,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string_view rest(reinterpret_cast<const char*>(data + at), size - at);
   (void)nettools::ReportShowsMask(rest);
+
+  // The report as start-up writes it, examined as start-up examines it.
+  (void)nettools::ReportShowsMask(nettools::FormatInterfaceReport(interfaces));
+  const uint32_t chosen = nettools::ChooseLocalAddress(resolved, interfaces);
+  Require(chosen == 0 || (chosen >> 24) != 127, "a loopback address chosen");
+  if ((data[0] & 0x80) == 0) return 0;
 
   headless::FakeHostInfo host;
   host.SetInterfaces(interfaces);

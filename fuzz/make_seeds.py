@@ -110,8 +110,9 @@ def interface(flags, address, mask, name):
 
 
 REPORT = {
-    "one_interface": b"\x01" + interface(0x0B, [192, 168, 0, 10], [255, 255, 255, 0], b"eth0"),
-    "loopback_then_ethernet": b"\x02" + interface(0x0D, [127, 0, 1, 1], [255, 0, 0, 0], b"lo") + interface(0x03, [10, 77, 0, 1], [255, 255, 0, 0], b"veth-pc"),
+    "one_interface": b"\x81" + interface(0x0B, [192, 168, 0, 10], [255, 255, 255, 0], b"eth0"),
+    "one_interface_in_memory": b"\x01" + interface(0x0B, [192, 168, 0, 10], [255, 255, 255, 0], b"eth0"),
+    "loopback_then_ethernet": b"\x82" + interface(0x0D, [127, 0, 1, 1], [255, 0, 0, 0], b"lo") + interface(0x03, [10, 77, 0, 1], [255, 255, 0, 0], b"veth-pc"),
     "report_text": b"\x00IPv4 interface configuration\n\nInterface eth0:\n   Subnet Mask . . . : 255.255.255.0\n",
 }
 
