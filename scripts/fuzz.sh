@@ -39,8 +39,9 @@ all=(fuzz_address_text fuzz_interface_report fuzz_neighbour_messages fuzz_icmp_r
 ((${#targets[@]})) || targets=("${all[@]}")
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
-# Start-up writes its interface report into the current directory: keep it out of the tree.
-work=$(mktemp -d)
+# Start-up writes its interface report into the current directory on every window input:
+# keep it out of the tree, in memory where there is a memory file system (ten times faster).
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failed=0
