@@ -106,4 +106,6 @@ void AnnouncementHarness::AppendLine(const std::string& text) { log_box_.AppendL
 
 void AnnouncementHarness::ShowMessage(const std::string& text) { window_->MessageBox(text); }
 
+void AnnouncementHarness::ShowNotice(const std::string& text) { window_->MessageBox(text); }
+
 }  // namespace ardvix::bench

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Ardvix and runs the whole test suite: once in a normal build with warnings as
-# errors, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors, once with AddressSanitizer and UndefinedBehaviorSanitizer; then a short fixed run
+# of every fuzz target over its seed corpus (scripts/fuzz.sh --smoke; campaigns are
+# scripts/fuzz.sh without it).
 # Lab tests (network namespaces) need root; without it they skip.
-# Usage: scripts/test.sh [--quick]   (--quick: the normal build only)
+# Usage: scripts/test.sh [--quick]   (--quick: the normal build only, no fuzz run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -23,4 +25,6 @@ if [[ "${1:-}" != "--quick" ]]; then
   CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers' \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DARDVIX_SANITIZE=ON
+  # Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
+  bash scripts/fuzz.sh --smoke
 fi

@@ -29,6 +29,8 @@ struct SelectedDevice {
   std::function<int()> interface_index;          // where that row's device answered; 0: unknown
   int* address_mode = nullptr;                   // 1 static, 0 dynamic
   std::function<void()> save_data_exchange;      // boxes -> the three strings
+  // The address the row of the last double click lists: where the device answers from.
+  std::function<const std::string&()> listed_address;
 };
 
 struct ConfigContext {

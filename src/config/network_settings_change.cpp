@@ -137,7 +137,7 @@ void NetworkSettingsChange::OnIpChangeReceive() {
   if (!code) {
     c_.window->EnableControl(IDC_IP_CHANGE, true);
     c_.ip_change_channel->MarkNeedsCreate();
-    c_.out->ShowMessage(kNotForThisPc);
+    c_.out->ShowNotice(kNotForThisPc);
     return;
   }
   c_.ip_change_channel->Close();

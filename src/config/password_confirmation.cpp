@@ -55,27 +55,36 @@ void PasswordConfirmation::OnIpChange() {
       c_.out->SetStatus(kChangeFail);
       return;
     }
+    c_.auth_channel->ExpectAnswerFrom(c_.device.listed_address());
     c_.auth_channel->SendCommand(*frame);
   }
   c_.window->EnableControl(IDC_IP_CHANGE, false);
 }
 
+// Each verdict closes the channel before anything else: the request is settled by its first
+// answer, and a box (or the probe's own boxes) runs the event loop, where a further answer
+// to the same request, a forged "OK" after a "NO" for one, would otherwise be acted on.
+// A notification without a request outstanding is not acted on either.
+
 void PasswordConfirmation::OnAuthOk() {
-  change_.StartAddressProbe();
+  if (!awaiting()) return;
   c_.auth_channel->Close();
+  change_.StartAddressProbe();
 }
 
 void PasswordConfirmation::OnAuthFail() {
+  if (!awaiting()) return;
+  c_.auth_channel->Close();
   c_.window->EnableControl(IDC_IP_CHANGE, true);
   c_.out->ShowMessage(kWrongPassword);
   c_.out->SetStatus("Password Incorrect~!");
-  c_.auth_channel->Close();
 }
 
 void PasswordConfirmation::OnAuthError() {
+  if (!awaiting()) return;
+  c_.auth_channel->Close();
   c_.window->EnableControl(IDC_IP_CHANGE, true);
   c_.out->ShowMessage(kServerProblem);
-  c_.auth_channel->Close();
 }
 
 }  // namespace ardvix::config

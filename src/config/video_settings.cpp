@@ -97,7 +97,7 @@ void VideoSettings::OnVideoSetReceive() {
     // socket, but this one still hears a late answer meanwhile.
     c_.window->EnableControl(IDC_VIDEO_SET, true);
     channel_.MarkNeedsCreate();
-    c_.out->ShowMessage(kNotForThisPc);
+    c_.out->ShowNotice(kNotForThisPc);
     return;
   }
   channel_.Close();

@@ -48,15 +48,17 @@ void DiscoveryFlow::OnBroadcastReceive() {
   c_.receive_buffer->fill(0);
   const platform::ReceiveResult r = c_.channel->Receive(*c_.receive_buffer);
   if (!r.ok()) {
-    protocol::HandleFailedReceive(r, *c_.receive_buffer, protocol::DiscoveryReceiveMessages(),
-                                  *c_.channel, *c_.out);
     // The operator is asked to restart broadcasting: let them.
     c_.window->EnableControl(IDC_IP_FIND, true);
+    protocol::HandleFailedReceive(r, *c_.receive_buffer, protocol::DiscoveryReceiveMessages(),
+                                  *c_.channel, *c_.out);
     return;
   }
+  // The channel stays open for the answers still to come: the two boxes below are notices,
+  // one at a time, so that a segment full of answers for another PC gives one box.
   if (!protocol::MatchAnswer(*c_.receive_buffer, c_.local_text(), {protocol::kCodeAnnouncement})) {
     c_.window->EnableControl(IDC_IP_CHANGE, true);
-    c_.out->ShowMessage(kNotForThisPc);
+    c_.out->ShowNotice(kNotForThisPc);
     return;
   }
   // Everything is taken from the shared buffer before anything that may run a nested loop.
@@ -73,12 +75,11 @@ void DiscoveryFlow::OnBroadcastReceive() {
     c_.channel->WaitDraining(kFirstAnnouncementPauseMs);
     first_announcement_ = 1;
   }
+  c_.window->EnableControl(IDC_IP_FIND, true);
   if (record_.bootProto == "static" || record_.bootProto == "dhcp") {
     c_.list->AddDeviceRow(record_, sender_interface_);
-    c_.window->EnableControl(IDC_IP_FIND, true);
   } else {
-    c_.out->ShowMessage(platform::Cp949ToUtf8(record_.bootProto));
-    c_.window->EnableControl(IDC_IP_FIND, true);
+    c_.out->ShowNotice(platform::Cp949ToUtf8(record_.bootProto));
   }
 }
 

@@ -23,6 +23,10 @@ std::string ReadReportStart(const char* path) {
 
 }  // namespace
 
+bool ReportShowsMask(std::string_view report) {
+  return report.substr(0, kReportBytesExamined).find("255.") != std::string_view::npos;
+}
+
 uint32_t ChooseLocalAddress(const std::vector<uint32_t>& resolved,
                             const std::vector<platform::InterfaceInfo>& interfaces) {
   for (uint32_t a : resolved) {
@@ -40,7 +44,7 @@ int DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
                        std::array<char, 20>& text) {
   const std::vector<platform::InterfaceInfo> interfaces = host.Ipv4Interfaces();
   WriteInterfaceReport(kReportFile, interfaces);
-  if (ReadReportStart(kReportFile).find("255.") == std::string::npos) {
+  if (!ReportShowsMask(ReadReportStart(kReportFile))) {
     out.ShowMessage(kNoAddressMessage);
     return 0;
   }

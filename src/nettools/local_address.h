@@ -28,6 +28,10 @@ struct LocalAddress {
 int DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
                        std::array<char, 20>& text);
 
+// Whether the start of a report (its first 400 bytes are examined) shows a dotted subnet
+// mask: it holds "255.".
+bool ReportShowsMask(std::string_view report);
+
 // The address to use from a host-name resolution: its first non-loopback address; when it
 // only has loopback addresses (Debian maps the host name to 127.0.1.1), the address of the
 // first up, non-loopback, broadcast-capable interface. 0 when there is none.

@@ -17,6 +17,11 @@ void CAuthSocket::OnReceive() {
   // A failed read leaves the buffer zeroed, so its text is empty: an error answer.
   std::array<uint8_t, 300> buffer{};
   const platform::ReceiveResult r = Receive(buffer);
+  // A failed read has no source: it still ends the exchange, as an error answer.
+  if (r.ok() && r.source_address != expected_source_) {
+    ++foreign_answers_;
+    return;
+  }
   const size_t stored = r.bytes > 0 ? static_cast<size_t>(r.bytes) : 0;
   last_answer_ = r.ok() ? TextUpToZero(buffer, 0, stored) : std::string();
   Report(NotificationFor(last_answer_));

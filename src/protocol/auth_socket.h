@@ -1,5 +1,9 @@
 // The credential channel: reads the device's plain-text answer to a password confirmation
 // itself and reports "OK", "NO" or anything else as three distinct notifications.
+//
+// Only the device being changed is heard: the request is broadcast, so every host on the
+// segment sees it and the port it came from, and could answer "OK" for the device. A
+// datagram from any other address is read and dropped without a notification.
 #pragma once
 
 #include <string>
@@ -13,6 +17,12 @@ class CAuthSocket : public ChannelSocket {
   using ChannelSocket::ChannelSocket;
   const std::string& last_answer() const { return last_answer_; }
 
+  // The address the answer has to come from (dotted decimal), for the request about to be
+  // sent; with none set, no answer counts.
+  void ExpectAnswerFrom(std::string address) { expected_source_ = std::move(address); }
+  // Datagrams dropped because they came from another address, since construction.
+  int foreign_answers() const { return foreign_answers_; }
+
   // The notification an answer text gives.
   static uint32_t NotificationFor(const std::string& answer);
 
@@ -22,6 +32,8 @@ class CAuthSocket : public ChannelSocket {
 
  private:
   std::string last_answer_;
+  std::string expected_source_;
+  int foreign_answers_ = 0;
 };
 
 }  // namespace ardvix::protocol

@@ -32,13 +32,16 @@ std::string FormatErrorMessage(const std::string& error_template, int code) {
 void HandleFailedReceive(const platform::ReceiveResult& result, std::span<const uint8_t> received,
                          const FailedReceiveMessages& messages, ChannelSocket& channel,
                          OperatorOutput& out) {
-  // Everything the boxes need is taken before the first box: its nested loop may run other
-  // handlers that reuse the receive buffer.
+  // Everything the boxes need is taken first: a box's loop may run other handlers that
+  // reuse the receive buffer.
   const platform::ReceiveError error = result.error;
   const int code = result.error_code;
   const std::string received_text = error == platform::ReceiveError::kTruncated
                                         ? TextUpToZero(received, 0, received.size())
                                         : std::string();
+  // The channel is closed before the first box: left open, its next datagram would be
+  // handled inside the box, and a stream of bad datagrams would stack a box per datagram.
+  channel.Close();
   out.ShowMessage(messages.first);
   switch (error) {
     case platform::ReceiveError::kWouldBlock:
@@ -52,7 +55,6 @@ void HandleFailedReceive(const platform::ReceiveResult& result, std::span<const 
       out.ShowMessage(FormatErrorMessage(messages.error_template, code));
       break;
   }
-  channel.Close();
 }
 
 }  // namespace ardvix::protocol

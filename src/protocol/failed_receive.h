@@ -22,7 +22,7 @@ const FailedReceiveMessages& DiscoveryReceiveMessages();
 const FailedReceiveMessages& IpChangeReceiveMessages();
 const FailedReceiveMessages& VideoSetReceiveMessages();
 
-// Shows the first message, then what the error calls for, and closes the channel.
+// Closes the channel, then shows the first message and what the error calls for.
 // `received` is the buffer as the failed receive left it: for a datagram that was too large
 // it holds its start, which goes to the log.
 void HandleFailedReceive(const platform::ReceiveResult& result, std::span<const uint8_t> received,

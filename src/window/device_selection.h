@@ -38,6 +38,8 @@ class DeviceSelection {
   const std::string& selected_web_port() const { return selected_[6]; }
   // The PC's interface on which that row's device answered (0: not known).
   int selected_interface() const { return selected_interface_; }
+  // Its IP address as listed: the address the device answers from.
+  const std::string& selected_address() const { return selected_[0]; }
 
  private:
   void EnableDeviceCommands(bool enable);

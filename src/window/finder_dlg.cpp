@@ -40,6 +40,8 @@ constexpr struct {
 CFinderDlg::CFinderDlg(const platform::Services& services,
                        std::unique_ptr<nettools::PingJobRunner> ping_worker)
     : services_(services),
+      boxes_([this](const std::string& text) { wnd().MessageBox(text); },
+             [this](const std::string& text) { AppendLine(text); }),
       ping_worker_(std::move(ping_worker)),
       auth_socket_(*services.udp),
       broadcast_socket_(*services.udp),
@@ -107,6 +109,9 @@ void CFinderDlg::CreateFlows() {
   cc.device.password = &password_;
   cc.device.web_port = [this]() -> const std::string& { return selection_->selected_web_port(); };
   cc.device.interface_index = [this] { return selection_->selected_interface(); };
+  cc.device.listed_address = [this]() -> const std::string& {
+    return selection_->selected_address();
+  };
   cc.device.address_mode = &address_mode_;
   cc.device.save_data_exchange = [this] { SaveDataExchange(); };
   settings_change_ = std::make_unique<config::NetworkSettingsChange>(cc);
@@ -184,7 +189,9 @@ void CFinderDlg::SetStatus(const std::string& text) { wnd().SetText(IDC_STATUS, 
 
 void CFinderDlg::AppendLine(const std::string& text) { log_box_.AppendLine(text); }
 
-void CFinderDlg::ShowMessage(const std::string& text) { wnd().MessageBox(text); }
+void CFinderDlg::ShowMessage(const std::string& text) { boxes_.Show(text); }
+
+void CFinderDlg::ShowNotice(const std::string& text) { boxes_.ShowOrLog(text); }
 
 void CFinderDlg::BroadcastFarewell() {
   send_buffer_.fill(0);

@@ -36,6 +36,7 @@ class IpChangeTest : public MainWindowTest {
          {{"00:11:22:33:44:02", "10.1.1.254", "255.255.0.0", "dhcp", "cam2", "80"}, "10.1.1.22"},
          {{"00:11:22:33:44:03", "10.1.1.254", "255.255.0.0", "static", "cam3", "one"},
           "10.1.1.23"}});
+    device_address_ = w.CellText(IDC_DEVICE_LIST, row, 0);
     SelectRow(w, row);
   }
   std::vector<headless::SentDatagram> SentWord(const std::string& word) const {
@@ -45,11 +46,12 @@ class IpChangeTest : public MainWindowTest {
     }
     return out;
   }
-  // Answers the credential request that went out last.
+  // The selected device answers the credential request that went out last, from the
+  // address it is listed with.
   void AnswerCredential(const std::string& text) {
     const auto requests = SentWord("pwconfirm");
     env.network.Deliver(requests.back().local_port, std::vector<uint8_t>(text.begin(), text.end()),
-                        "10.1.1.21", 7005);
+                        device_address_, 7005);
     env.backend.Pump();
   }
   void FinishProbe(const std::vector<uint32_t>& outcomes) {
@@ -63,6 +65,8 @@ class IpChangeTest : public MainWindowTest {
     w.Click(IDC_IP_CHANGE);
     AnswerCredential("OK");
   }
+
+  std::string device_address_;  // of the selected row
 };
 
 TEST_F(IpChangeTest, IpChangeSendsTheCredentialRequestAndOkStartsTheProbe) {
@@ -184,6 +188,7 @@ TEST_F(IpChangeTest, ProbeRunsOnTheInterfaceTheSelectedDeviceAnsweredOn) {
           "10.1.1.23",
           5}});
     SelectRow(w, 0);
+    device_address_ = "10.1.1.21";  // the credential answer comes from the device
     w.TypeText(IDC_PASSWORD, "secret");
     w.Click(IDC_IP_CHANGE);
     AnswerCredential("OK");

@@ -13,6 +13,7 @@ class RecordingOutput : public protocol::OperatorOutput {
   void SetStatus(const std::string& text) override { events.push_back("status:" + text); }
   void AppendLine(const std::string& text) override { events.push_back("log:" + text); }
   void ShowMessage(const std::string& text) override { events.push_back("box:" + text); }
+  void ShowNotice(const std::string& text) override { events.push_back("notice:" + text); }
   std::vector<std::string> events;
 };
 

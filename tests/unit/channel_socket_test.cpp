@@ -93,10 +93,31 @@ TEST_P(CredentialAnswers, OnlyTheExactTextsOkAndNoHaveAMeaning) {
   std::vector<uint32_t> seen;
   channel.SetOwner(std::make_shared<testing::LambdaTarget>(
       [&](const platform::Notification& n) { seen.push_back(n.code); }));
+  channel.ExpectAnswerFrom("10.0.0.9");
   channel.OpenIfNeeded();
   net.Deliver(channel.local_port(), GetParam().answer, "10.0.0.9", 7005);
   net.DispatchOneReadable();
   EXPECT_EQ(seen, std::vector<uint32_t>{GetParam().notification});
+}
+
+// Any host on the segment sees the broadcast request and its port: an answer from any
+// address but the device's is read and dropped, and the device's own answer still counts.
+TEST(CredentialAnswers, OnlyTheDevicesAddressIsHeard) {
+  FakeUdpNetwork net;
+  CAuthSocket channel(net);
+  std::vector<uint32_t> seen;
+  channel.SetOwner(std::make_shared<testing::LambdaTarget>(
+      [&](const platform::Notification& n) { seen.push_back(n.code); }));
+  channel.ExpectAnswerFrom("10.0.0.9");
+  channel.OpenIfNeeded();
+  net.Deliver(channel.local_port(), {'O', 'K'}, "10.0.0.99", 7005);
+  net.Deliver(channel.local_port(), {'O', 'K'}, "10.0.0.90", 7005);
+  net.Deliver(channel.local_port(), {'N', 'O'}, "10.0.0.9", 7005);
+  while (net.DispatchOneReadable()) {
+  }
+  EXPECT_EQ(seen, std::vector<uint32_t>{WM_AUTH_FAIL});
+  EXPECT_EQ(channel.foreign_answers(), 2);
+  EXPECT_EQ(channel.last_answer(), "NO");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CredentialAnswers,

@@ -28,18 +28,25 @@ std::unique_ptr<platform::Window> HeadlessBackend::CreateDialogWindow(
   return std::make_unique<HeadlessWindow>(*this, tmpl, events, parent);
 }
 
+void HeadlessBackend::OpenBox() {
+  ++open_boxes_;
+  max_open_boxes_ = std::max(max_open_boxes_, open_boxes_);
+  if (boxes_run_loop_) Pump();
+}
+
 void HeadlessBackend::MessageBox(const std::string& utf8) {
   message_boxes_.push_back(utf8);
-  ++open_boxes_;
+  OpenBox();
   if (auto hook = on_message_box) hook(utf8);
-  --open_boxes_;
+  CloseBox();
 }
 
 void HeadlessBackend::RecordTextWindow(const std::string& title, const std::string& utf8) {
   text_windows_.push_back({title, utf8});
-  ++open_boxes_;
-  if (auto hook = on_text_window) hook(text_windows_.back());
-  --open_boxes_;
+  const TextWindowRecord record = text_windows_.back();  // the loop may record more
+  OpenBox();
+  if (auto hook = on_text_window) hook(record);
+  CloseBox();
 }
 
 void HeadlessBackend::SetModalScript(int template_id, std::function<void(HeadlessWindow&)> script) {

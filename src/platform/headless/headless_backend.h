@@ -1,6 +1,8 @@
 // The deterministic backend that flow tests drive: windows without a display, a virtual
 // clock, fake sockets, and an event loop that runs only when the test says so (Pump,
-// AdvanceTime, PumpUntil). Message boxes are recorded and answered with OK at once.
+// AdvanceTime, PumpUntil). Message boxes are recorded and answered with OK at once; with
+// set_boxes_run_loop(true) each box first runs the event loop, as a real modal box does, so
+// that whatever is waiting is handled while it is open.
 //
 // Threads: everything on the UI thread (the test's thread), except Wake, which the
 // notification queues and the fake network call from any thread.
@@ -79,8 +81,13 @@ class HeadlessBackend : public platform::UiBackend {
   bool pump_limit_hit() const { return pump_limit_hit_; }
   VirtualClock& clock() { return clock_; }
 
-  // Called while a message box is open (after it is recorded); it then closes with OK.
+  // Called while a message box is open (after it is recorded, and after the box's own loop
+  // has run when boxes run the loop); it then closes with OK.
   std::function<void(const std::string& text)> on_message_box;
+  // Message boxes and text windows pump the event loop while they are open (Qt's do).
+  void set_boxes_run_loop(bool run) { boxes_run_loop_ = run; }
+  // The most boxes and text windows that were open at once since the backend was made.
+  int max_open_boxes() const { return max_open_boxes_; }
   // Called while a text window is open; it then closes.
   std::function<void(const TextWindowRecord& window)> on_text_window;
   // What Window::OpenUrl answers (false: as if no browser could be started).
@@ -101,6 +108,9 @@ class HeadlessBackend : public platform::UiBackend {
   void RecordTextWindow(const std::string& title, const std::string& utf8);
 
   bool DrainOneWindow();
+  // A box or text window is open from here to CloseBox.
+  void OpenBox();
+  void CloseBox() { --open_boxes_; }
 
   VirtualClock& clock_;
   FakeUdpNetwork* network_;
@@ -113,6 +123,8 @@ class HeadlessBackend : public platform::UiBackend {
   std::string clipboard_;
   std::vector<std::string> opened_urls_;
   int open_boxes_ = 0;
+  int max_open_boxes_ = 0;
+  bool boxes_run_loop_ = false;
   uint64_t timer_order_ = 0;
   bool pump_limit_hit_ = false;
 

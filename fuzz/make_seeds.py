@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into seeds/<target>/: a few inputs that
+reach the main paths of each parser (see each target's source for the input layout)."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LOCAL = b"LI=192.168.0.10\n"
+OTHER_PC = b"LI=192.168.0.77\n"
+
+
+def put(buf, offset, data):
+    buf[offset:offset + len(data)] = data
+
+
+def answer(code, echo):
+    b = bytearray(300)
+    b[99] = code
+    put(b, 100, echo)
+    return bytes(b)
+
+
+def announcement(mac=b"00:11:22:33:44:09", boot=b"static", echo=LOCAL, web=b"80"):
+    b = bytearray(answer(0xFF, echo))
+    put(b, 0, mac)
+    put(b, 19, b"10.1.1.254")
+    put(b, 34, b"255.255.0.0")
+    put(b, 50, boot)
+    put(b, 60, b"cam")
+    put(b, 140, web)
+    return bytes(b)
+
+
+def record(tag, data=b"", length=None):
+    n = len(data) if length is None else length
+    return bytes([tag]) + struct.pack(">H", n) + data
+
+
+DEVICE, OTHER, ERROR, READY, PUMP = 4, 2, 0, 1, 8
+
+WINDOW = {
+    "discovery": {
+        "announcement": record(DEVICE, announcement()),
+        "two_devices": record(DEVICE, announcement()) + record(OTHER, announcement(b"00:11:22:33:44:0a", b"dhcp")),
+        "for_another_pc": record(OTHER, announcement(echo=OTHER_PC)) + record(DEVICE, announcement()),
+        "upper_case_dhcp": record(OTHER, announcement(boot=b"DHCP")) + record(PUMP | OTHER, announcement(boot=b"")),
+        "oversize": record(OTHER, b"x" * 301) + record(DEVICE, announcement()),
+        "tiny": record(OTHER, b"\x01\x02\x03") * 4,
+        "errors": record(ERROR, length=104) + record(PUMP | READY),
+    },
+    "credential": {
+        "ok": record(DEVICE, b"OK"),
+        "no_then_forged_ok": record(DEVICE, b"NO") + record(OTHER, b"OK") + record(DEVICE, b"OK"),
+        "error": record(DEVICE, b"ok") + record(PUMP | DEVICE, b"OK"),
+        "failed_read": record(ERROR, length=11) + record(READY),
+    },
+    "ipchange": {
+        "address_set": record(DEVICE, answer(0xFA, LOCAL)),
+        "dynamic_set": record(DEVICE, answer(0xFC, LOCAL)),
+        "foreign_then_ours": record(OTHER, answer(0xFA, OTHER_PC)) + record(PUMP | DEVICE, answer(0xFA, LOCAL)),
+        "oversize": record(DEVICE, b"\xfa" * 400) + record(ERROR, length=5),
+    },
+    "videoset": {
+        "applied": record(DEVICE, answer(0xFC, LOCAL)),
+        "wrong_password": record(DEVICE, answer(0xFD, LOCAL)),
+        "foreign_then_error": record(OTHER, answer(0xFC, OTHER_PC)) + record(DEVICE, answer(0xFE, LOCAL)),
+        "oversize": record(DEVICE, b"\xfc" * 400),
+    },
+    "findbymac": {
+        "answer": record(DEVICE, announcement()),
+        "oversize_and_errors": record(OTHER, b"y" * 500) + record(ERROR, length=104) + record(READY),
+    },
+}
+
+
+def ipv4_header(ihl=5, ttl=64, protocol=1):
+    h = bytearray(ihl * 4)
+    h[0] = 0x40 | ihl
+    h[8] = ttl
+    h[9] = protocol
+    return bytes(h)
+
+
+def echo_reply(identifier, sequence, send_time=0x11223344, icmp_type=0):
+    icmp = bytearray(45)
+    icmp[0] = icmp_type
+    struct.pack_into("<HH", icmp, 4, identifier, sequence)
+    struct.pack_into("<I", icmp, 9, send_time)
+    for i in range(13, 45):
+        icmp[i] = 0x20 + (i - 13)
+    return bytes(icmp)
+
+
+def icmp_record(datagram, foreign=False):
+    n = len(datagram)
+    return bytes([(0x80 if foreign else 0) | (n >> 8), n & 0xFF]) + datagram
+
+
+ICMP = {
+    "raw_both_answered": b"\x00" + icmp_record(ipv4_header() + echo_reply(1, 1)) + icmp_record(ipv4_header() + echo_reply(2, 2)),
+    "datagram_kernel_identifier": b"\x01" + icmp_record(ipv4_header() + echo_reply(0x7777, 1)),
+    "duplicate_and_foreign": b"\x00" + icmp_record(ipv4_header() + echo_reply(1, 1)) * 2 + icmp_record(ipv4_header() + echo_reply(2, 2), True),
+    "error_quoting_request": b"\x00" + icmp_record(ipv4_header() + bytes([3, 1, 0, 0, 0, 0, 0, 0]) + ipv4_header() + echo_reply(1, 1, icmp_type=8)),
+    "long_header": b"\x00" + icmp_record(ipv4_header(ihl=15) + echo_reply(1, 1)),
+}
+
+
+def interface(flags, address, mask, name):
+    return bytes([flags]) + bytes(address) + bytes(mask) + bytes([len(name)]) + name
+
+
+REPORT = {
+    "one_interface": b"\x81" + interface(0x0B, [192, 168, 0, 10], [255, 255, 255, 0], b"eth0"),
+    "one_interface_in_memory": b"\x01" + interface(0x0B, [192, 168, 0, 10], [255, 255, 255, 0], b"eth0"),
+    "loopback_then_ethernet": b"\x82" + interface(0x0D, [127, 0, 1, 1], [255, 0, 0, 0], b"lo") + interface(0x03, [10, 77, 0, 1], [255, 255, 0, 0], b"veth-pc"),
+    "report_text": b"\x00IPv4 interface configuration\n\nInterface eth0:\n   Subnet Mask . . . : 255.255.255.0\n",
+}
+
+ADDRESS = {
+    "plain": b"192.168.0.10",
+    "over_255": b"256.1.2.3",
+    "signs_and_blanks": b" -1.+2. 3.4x",
+    "three_parts": b"10.1.1",
+    "empty": b"",
+}
+
+
+def neighbour(address, state=0x02, lladdr=True, confirmed=5):
+    attrs = struct.pack("<HH", 8, 1) + bytes(address)
+    if lladdr:
+        attrs += struct.pack("<HH", 10, 2) + b"\x02\x00\x00\x00\x00\x01" + b"\x00\x00"
+    attrs += struct.pack("<HH", 20, 3) + struct.pack("<IIII", confirmed, 0, 0, 1)
+    nd = struct.pack("<BBHiHBB", 2, 0, 0, 2, state, 0, 1)
+    body = nd + attrs
+    return struct.pack("<IHHII", 16 + len(body), 28, 2, 1, 0) + body
+
+
+DONE = struct.pack("<IHHII", 20, 3, 2, 1, 0) + b"\x00" * 4
+WANTED = struct.pack("<I", 0x0A01014D)  # 10.1.1.77, as the lookup holds it
+NEIGHBOUR = {
+    "reachable": WANTED + neighbour([10, 1, 1, 77]) + DONE,
+    "stale_and_reachable": WANTED + neighbour([10, 1, 1, 77], state=0x04) + neighbour([10, 1, 1, 77]) + DONE,
+    "other_address_incomplete": WANTED + neighbour([10, 1, 1, 78], state=0x01, lladdr=False),
+}
+
+TARGETS = {f"fuzz_window_{k}": v for k, v in WINDOW.items()}
+TARGETS.update({
+    "fuzz_icmp_reply": ICMP,
+    "fuzz_interface_report": REPORT,
+    "fuzz_address_text": ADDRESS,
+    "fuzz_neighbour_messages": NEIGHBOUR,
+})
+
+for target, seeds in TARGETS.items():
+    folder = os.path.join(HERE, "seeds", target)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)

@@ -1,0 +1,27 @@
+// One receive's worth of rtnetlink messages of any bytes, as the neighbour-table lookup
+// reads them: entries, the end of the dump, errors, and lengths that lie.
+//
+// Input: 4 bytes of the address looked up, then the messages.
+#include <linux/netlink.h>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "nettools/neighbour_messages.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  uint32_t address = 0;
+  std::memcpy(&address, data, 4);
+  // The lookup receives into a buffer aligned for a netlink header; so does this.
+  std::vector<nlmsghdr> aligned((size - 4) / sizeof(nlmsghdr) + 1);
+  std::memcpy(aligned.data(), data + 4, size - 4);
+  std::optional<ardvix::nettools::NeighbourEntry> best;
+  ardvix::nettools::ReadNeighbourMessages(
+      std::span(reinterpret_cast<const uint8_t*>(aligned.data()), size - 4), address,
+      static_cast<int>(address & 0xF), 100, best);
+  return 0;
+}
