@@ -21,8 +21,10 @@ run_suite build/test -DARDVIX_BENCH=ON
 if [[ "${1:-}" != "--quick" ]]; then
   # The burst test measures whether a thousand answers are handled before the kernel's
   # buffer overflows: a question of speed, which the sanitizer build does not answer. It
-  # runs in the normal build above.
-  CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers' \
+  # runs in the normal build above. So does the package test: what users install is the
+  # normal build, and a sanitizer build given a file capability runs in secure mode, where
+  # the leak checker cannot stop the process's threads.
+  CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DARDVIX_SANITIZE=ON
   # Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
