@@ -97,10 +97,13 @@ class HostileSegmentTest(lab.WindowLabCase):
         self.assertEqual(window.wait_message(timeout=lab.PROBE_WAIT),
                          "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!")
         self.assertEqual(window.status(), "Password Incorrect~!")
-        # Both answered on the wire.
-        answers = [words[2].split(":")[0] for words in segment.log_lines("tx")
-                   if any(word.startswith("note=password") for word in words)]
-        self.assertCountEqual(answers, ["10.77.1.10", "10.77.1.66"])
+        # Both answered on the wire (the later one may still be on its way when the box
+        # opens).
+        def answers():
+            return [words[2].split(":")[0] for words in segment.log_lines("tx")
+                    if any(word.startswith("note=password") for word in words)]
+        lab.wait_until(lambda: len(answers()) >= 2, 10, what="both password answers")
+        self.assertCountEqual(answers(), ["10.77.1.10", "10.77.1.66"])
         # A probe would have sent the change after its two cycles (about 12 s).
         time.sleep(14)
         window.assert_no_message()
