@@ -50,7 +50,7 @@ class ScriptedSocket : public platform::IcmpSocket {
   ScriptedSocket(platform::IcmpSocketKind kind, std::deque<Datagram>& arriving)
       : kind_(kind), arriving_(arriving) {}
   platform::IcmpSocketKind kind() const override { return kind_; }
-  platform::IcmpSendResult SendTo(std::span<const uint8_t> message, uint32_t) override {
+  platform::IcmpSendResult SendTo(std::span<const uint8_t> message, uint32_t, int) override {
     return {static_cast<int>(message.size()), 0, 0};
   }
   platform::IcmpWaitResult WaitReadable(uint32_t, platform::StopEvent&) override {
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::StopEvent stop;
   nettools::CPinger pinger(env, stop);
   auto owner = std::make_shared<CountingTarget>();
-  pinger.Ping(2, "10.1.1.77", owner);
+  pinger.Ping(2, "10.1.1.77", owner, 0);
 
   // Each cycle ends with one outcome at most: an answer or a time-out; a duplicate answer
   // never counts twice.

@@ -12,6 +12,13 @@
 
 #include "nettools/neighbour_messages.h"
 
+namespace {
+// Any link for most inputs (the seeds among them), one of a few links for the others.
+int LinkAskedAbout(uint32_t address) {
+  return (address & 0x80000000u) != 0 ? static_cast<int>(address & 0xFu) : 0;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   uint32_t address = 0;
@@ -22,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<ardvix::nettools::NeighbourEntry> best;
   ardvix::nettools::ReadNeighbourMessages(
       std::span(reinterpret_cast<const uint8_t*>(aligned.data()), size - 4), address,
-      static_cast<int>(address & 0xF), 100, best);
+      LinkAskedAbout(address), 100, best);
   return 0;
 }
