@@ -1,4 +1,5 @@
 #include "platform/posix/icmp_socket_posix.h"
+#include "platform/posix/send_on_interface.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,36 +39,17 @@ class PosixIcmpSocket : public IcmpSocket {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(destination);
-    iovec payload{const_cast<uint8_t*>(message.data()), message.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr out{};
-    out.msg_name = &to;
-    out.msg_namelen = sizeof to;
-    out.msg_iov = &payload;
-    out.msg_iovlen = 1;
-    int flags = 0;
-    if (interface_index > 0) {
-      // IP_PKTINFO names the interface (the source address is left to it: ipi_spec_dst 0),
-      // and MSG_DONTROUTE restricts the route lookup to link-scope routes. A target of the
-      // interface's own subnet keeps its connected route; for any other target the lookup
-      // finds nothing and the kernel takes the destination as on the named link. Both
-      // socket kinds accept both (raw_sendmsg and ping_v4_sendmsg); no privilege is needed.
-      out.msg_control = control;
-      out.msg_controllen = sizeof control;
-      cmsghdr* header = CMSG_FIRSTHDR(&out);
-      header->cmsg_level = IPPROTO_IP;
-      header->cmsg_type = IP_PKTINFO;
-      header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-      in_pktinfo info{};
-      info.ipi_ifindex = interface_index;
-      std::memcpy(CMSG_DATA(header), &info, sizeof info);
-      flags = MSG_DONTROUTE;
-    }
+    // IP_PKTINFO names the interface (the source address is left to it), and MSG_DONTROUTE
+    // restricts the route lookup to link-scope routes. A target of the interface's own
+    // subnet keeps its connected route; for any other target the lookup finds nothing and
+    // the kernel takes the destination as on the named link. Both socket kinds accept both
+    // (raw_sendmsg and ping_v4_sendmsg); no privilege is needed.
+    const int flags = interface_index > 0 ? MSG_DONTROUTE : 0;
     IcmpSendResult result;
     result.sent_at_us = RealtimeUs();
     ssize_t sent;
     do {
-      sent = sendmsg(fd_, &out, flags);
+      sent = SendOnInterface(fd_, message, to, interface_index, 0, flags);
     } while (sent < 0 && errno == EINTR);
     if (sent < 0) {
       result.error_code = errno;

@@ -1,4 +1,5 @@
 #include "platform/posix/posix_udp_socket.h"
+#include "platform/posix/send_on_interface.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -164,25 +165,7 @@ int PosixUdpSocket::SendOutOfEveryInterface(std::span<const uint8_t> frame,
     if (!used_indexes.insert(nic.index).second) continue;
     any_interface = true;
 
-    iovec payload{const_cast<uint8_t*>(frame.data()), frame.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = const_cast<sockaddr_in*>(&destination);
-    message.msg_namelen = sizeof destination;
-    message.msg_iov = &payload;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = IPPROTO_IP;
-    header->cmsg_type = IP_PKTINFO;
-    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = nic.index;
-    info.ipi_spec_dst.s_addr = htonl(nic.address);
-    std::memcpy(CMSG_DATA(header), &info, sizeof info);
-
-    if (sendmsg(fd_, &message, 0) >= 0) {
+    if (SendOnInterface(fd_, frame, destination, nic.index, nic.address, 0) >= 0) {
       any_sent = true;
     } else {
       last_error = errno;
