@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,8 +30,36 @@ using namespace window;
 constexpr int kDevices = 1000;         // the delayed burst
 constexpr int kListed = kDevices + 1;  // and the device that answers at once
 constexpr int kBurstDelayMs = 1000;
+constexpr int kBurstSpreadMs = 30;
 // A stock net.core.rmem_max: what an unprivileged program gets at most.
 constexpr int kStockReceiveBuffer = 212992;
+
+// The namespace's UDP receive-buffer drops (/proc/net/snmp follows the reader's namespace):
+// tells a loss in the kernel's buffer apart from one before it.
+long long UdpReceiveBufferErrors() {
+  std::ifstream snmp("/proc/net/snmp");
+  std::string header, values;
+  while (std::getline(snmp, header) && std::getline(snmp, values)) {
+    if (header.rfind("Udp:", 0) != 0) continue;
+    std::istringstream names(header), numbers(values);
+    std::string name, number;
+    while (names >> name && numbers >> number) {
+      if (name == "RcvbufErrors") return std::stoll(number);
+    }
+  }
+  return -1;
+}
+
+// What the simulator said about sending the burst: its timing and any failed send.
+std::string SimulatorSendNotes(const std::filesystem::path& log) {
+  std::ifstream file(log);
+  std::string line, notes;
+  while (std::getline(file, line)) {
+    if (line.find("burst of") != std::string::npos || line.find("failed") != std::string::npos)
+      notes += line + "\n";
+  }
+  return notes;
+}
 
 class DiscoveryBurstLabTest : public ::testing::Test {
  protected:
@@ -53,7 +82,8 @@ class DiscoveryBurstLabTest : public ::testing::Test {
       file << text;
     };
     line(9, 1, 0, 0);
-    for (int i = 1; i <= kDevices; ++i) line(10 + i / 250, 1 + i % 250, i, kBurstDelayMs);
+    for (int i = 1; i <= kDevices; ++i)
+      line(10 + i / 250, 1 + i % 250, i, kBurstDelayMs + i * kBurstSpreadMs / kDevices);
     file.close();
     ASSERT_TRUE(lab_.Up("--devices " + devices_));
   }
@@ -89,17 +119,20 @@ TEST_F(DiscoveryBurstLabTest, ThousandAnswersDuringThePauseGiveThousandRows) {
       rows = w.RowCount(IDC_DEVICE_LIST);
       w.Click(IDOK_EXIT);
     });
-    return std::to_string(rows) + " " + std::to_string(pause_ms);
+    return std::to_string(rows) + " " + std::to_string(pause_ms) + " " +
+           std::to_string(UdpReceiveBufferErrors());
   });
   std::istringstream fields(report);
   int rows = -1;
   long long elapsed_ms = -1;
-  fields >> rows >> elapsed_ms;
+  long long buffer_drops = -1;
+  fields >> rows >> elapsed_ms >> buffer_drops;
   ASSERT_TRUE(fields) << report;
   std::cout << "rows after the burst: " << rows << " of " << kListed << ", shown after "
-            << elapsed_ms << " ms\n";
+            << elapsed_ms << " ms; receive-buffer drops in the PC namespace: " << buffer_drops
+            << "\n";
   RecordProperty("rows", rows);
-  EXPECT_EQ(rows, kListed);
+  EXPECT_EQ(rows, kListed) << SimulatorSendNotes(lab_.CamsimLog());
   EXPECT_GE(elapsed_ms, 5000);  // the pause really happened
 }
 

@@ -22,8 +22,10 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 constexpr size_t kAnswerBuffer = 300;
-// Far below what a burst needs: the kernel keeps a few dozen 300-byte datagrams at most.
-constexpr int kSmallReceiveBuffer = 16 * 1024;
+// Far below what a burst needs: the kernel keeps about a hundred 300-byte datagrams at
+// most, a quarter of the burst. Room for that many lets the draining thread be kept off the
+// CPU for about 20 ms (a sanitizer build on a busy machine) without a loss.
+constexpr int kSmallReceiveBuffer = 64 * 1024;
 
 // Sends `count` datagrams of `bytes` bytes to 127.0.0.1:port from its own thread, in bursts
 // of `burst` with a pause between bursts. Datagram i is filled with the byte i % 256.
