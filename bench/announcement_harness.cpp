@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "protocol/device_record.h"
-#include "window/control_ids.h"
-#include "window/templates/main_window_template.h"
+#include "ui/control_ids.h"
+#include "window/main_window_template.h"
 
 namespace ardvix::bench {
 

@@ -19,7 +19,7 @@
 #include "nettools/interface_report.h"
 #include "nettools/local_address.h"
 #include "platform/headless/fake_host_info.h"
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "platform/headless/headless_environment.h"
 #include "support/announcement.h"
 #include "support/fake_ping_runner.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 #include "window/finder_dlg.h"
-#include "window/templates/find_ip_template.h"
+#include "discovery/find_ip_template.h"
 
 namespace ardvix::fuzz {
 namespace {

@@ -16,7 +16,7 @@
 #include "protocol/auth_socket.h"
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::config {
 

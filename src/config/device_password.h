@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::config {
 

@@ -4,7 +4,7 @@
 
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::config {
 

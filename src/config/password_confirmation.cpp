@@ -1,7 +1,7 @@
 #include "config/password_confirmation.h"
 
 #include "config/device_password.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::config {
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "window/templates/video_set_template.h"
+#include "config/video_set_template.h"
 
 namespace ardvix::config {
 

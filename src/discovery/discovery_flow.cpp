@@ -5,7 +5,7 @@
 #include "platform/text_codec.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::discovery {
 

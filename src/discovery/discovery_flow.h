@@ -14,7 +14,7 @@
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
 #include "protocol/device_record.h"
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::discovery {
 

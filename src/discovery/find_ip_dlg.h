@@ -11,7 +11,7 @@
 #include "platform/window.h"
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
-#include "window/dialog_base.h"
+#include "ui/dialog_base.h"
 
 namespace ardvix::discovery {
 

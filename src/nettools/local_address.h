@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/host_info.h"
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::nettools {
 

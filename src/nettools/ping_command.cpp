@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::nettools {
 

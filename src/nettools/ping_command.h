@@ -11,7 +11,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/host_info.h"
 #include "platform/window.h"
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::nettools {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "protocol/answer_datagram.h"
-#include "protocol/notifications.h"
+#include "ui/notifications.h"
 
 namespace ardvix::protocol {
 

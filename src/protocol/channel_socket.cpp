@@ -1,7 +1,7 @@
 #include "protocol/channel_socket.h"
 
 #include "protocol/command_datagram.h"
-#include "protocol/notifications.h"
+#include "ui/notifications.h"
 
 namespace ardvix::protocol {
 

@@ -7,7 +7,7 @@
 
 #include "platform/udp_socket.h"
 #include "protocol/channel_socket.h"
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::protocol {
 

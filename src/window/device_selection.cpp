@@ -1,7 +1,7 @@
 #include "window/device_selection.h"
 
 #include "window/address_text.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::window {
 

@@ -6,12 +6,12 @@
 #include "discovery/find_ip_dlg.h"
 #include "nettools/ping_messages.h"
 #include "platform/text_codec.h"
-#include "protocol/notifications.h"
+#include "ui/notifications.h"
 #include "window/app_icon.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 #include "window/info_boxes.h"
 #include "window/saved_list.h"
-#include "window/templates/main_window_template.h"
+#include "window/main_window_template.h"
 
 namespace ardvix::window {
 

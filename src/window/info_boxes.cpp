@@ -1,6 +1,6 @@
 #include "window/info_boxes.h"
 
-#include "window/templates/info_box_templates.h"
+#include "window/info_box_templates.h"
 
 namespace ardvix::window {
 

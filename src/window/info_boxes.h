@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/window.h"
-#include "window/dialog_base.h"
+#include "ui/dialog_base.h"
 
 namespace ardvix::window {
 

@@ -8,7 +8,7 @@
 
 #include "discovery/device_list.h"
 #include "platform/clock.h"
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::window {
 

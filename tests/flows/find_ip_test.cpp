@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "window/templates/find_ip_template.h"
+#include "discovery/find_ip_template.h"
 
 namespace ardvix::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/headless/headless_environment.h"
 #include "support/announcement.h"
 #include "support/fake_ping_runner.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 #include "window/finder_dlg.h"
 
 namespace ardvix::testing {

@@ -3,7 +3,7 @@
 
 #include "main_window_fixture.h"
 #include "support/announcement.h"
-#include "window/templates/video_set_template.h"
+#include "config/video_set_template.h"
 
 namespace ardvix::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include "config/video_set_dlg.h"
 #include "platform/qt/qt_runtime.h"
 #include "window/info_boxes.h"
-#include "window/templates/find_ip_template.h"
-#include "window/templates/main_window_template.h"
+#include "discovery/find_ip_template.h"
+#include "window/main_window_template.h"
 
 namespace {
 

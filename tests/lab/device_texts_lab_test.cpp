@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "nettools/ping_messages.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 #include "window_lab_support.h"
 
 namespace ardvix::testing {

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/command_datagram.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 #include "window_lab_support.h"
 
 namespace ardvix::testing {

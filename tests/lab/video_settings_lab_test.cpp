@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 #include "window_lab_support.h"
 
 namespace ardvix::testing {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/operator_output.h"
+#include "ui/operator_output.h"
 
 namespace ardvix::testing {
 

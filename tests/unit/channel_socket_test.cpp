@@ -9,7 +9,7 @@
 #include "protocol/auth_socket.h"
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
-#include "protocol/notifications.h"
+#include "ui/notifications.h"
 #include "support/lambda_target.h"
 
 namespace ardvix::protocol {

@@ -8,8 +8,8 @@
 #include "discovery/device_list.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/virtual_clock.h"
-#include "window/control_ids.h"
-#include "window/templates/main_window_template.h"
+#include "ui/control_ids.h"
+#include "window/main_window_template.h"
 
 namespace ardvix::discovery {
 namespace {

@@ -1,4 +1,4 @@
-#include "protocol/message_box_gate.h"
+#include "ui/message_box_gate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "window/templates/video_set_template.h"
+#include "config/video_set_template.h"
 
 #include "platform/window.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::window {
 

@@ -1,6 +1,6 @@
-#include "window/templates/main_window_template.h"
+#include "window/main_window_template.h"
 
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::window {
 

@@ -1,8 +1,8 @@
-#include "window/templates/info_box_templates.h"
+#include "window/info_box_templates.h"
 
 #include "platform/window.h"
 #include "window/app_icon.h"
-#include "window/control_ids.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::window {
 
