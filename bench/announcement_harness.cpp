@@ -6,6 +6,7 @@
 
 #include "protocol/device_record.h"
 #include "ui/control_ids.h"
+#include "window/device_list_columns.h"
 #include "window/main_window_template.h"
 
 namespace ardvix::bench {
@@ -13,12 +14,6 @@ namespace ardvix::bench {
 namespace {
 
 constexpr const char* kLocalText = "LI=10.77.0.1\n";
-
-constexpr struct {
-  const char* header;
-  int width;
-} kColumns[] = {{"IP Address", 90}, {"MAC Address", 90}, {" Gateway", 90}, {" Subnet Mask", 90},
-                {"Bootproto", 70},  {"ID", 90},          {"WebPort", 90}};
 
 void Put(std::vector<uint8_t>& datagram, size_t offset, const std::string& text) {
   std::memcpy(datagram.data() + offset, text.data(), text.size());
@@ -38,7 +33,7 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id
   window_ = ui.CreateDialogWindow(window::MainWindowTemplate(), *this, nullptr);
   platform::Window& w = *window_;
   int column = 0;
-  for (const auto& c : kColumns)
+  for (const auto& c : window::kDeviceListColumns)
     w.InsertColumn(window::IDC_DEVICE_LIST, column++, c.header, c.width);
   w.SetListFullRowSelect(window::IDC_DEVICE_LIST, true, true);
   log_box_.Attach(&w, window::IDC_LOG);

@@ -6,12 +6,13 @@
 #include <cstdlib>
 
 #include "announcement_cases.h"
+#include "app/program_name.h"
 #include "platform/qt/qt_runtime.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   return ardvix::platform::RunWithQt(
-      argc, argv, [&](ardvix::platform::UiBackend& ui, ardvix::platform::ReadinessWatcher&) {
+      argc, argv, ardvix::app::kProgramName, [&](ardvix::platform::UiBackend& ui, ardvix::platform::ReadinessWatcher&) {
         ardvix::bench::RegisterAnnouncementBenchmarks(ui, "Qt");
         return ardvix::bench::RunRegisteredBenchmarks(argc, argv);
       });

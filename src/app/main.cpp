@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/finder_app.h"
+#include "app/program_name.h"
 #include "nettools/neighbour_table_netlink.h"
 #include "nettools/ping_worker.h"
 #include "platform/posix/arp_probe_posix.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     return action.exit_status;
   }
   return platform::RunWithQt(
-      argc, argv, [](platform::UiBackend& ui, platform::ReadinessWatcher& watcher) {
+      argc, argv, app::kProgramName, [](platform::UiBackend& ui, platform::ReadinessWatcher& watcher) {
         platform::PosixUdpSocketFactory udp(watcher);
         platform::SystemClock clock;
         platform::PosixCommandInterpreter shell;

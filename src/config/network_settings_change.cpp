@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "nettools/arp_cache_flush.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
 #include "ui/control_ids.h"
@@ -79,7 +80,7 @@ void NetworkSettingsChange::BuildDynamicSet() {
 }
 
 void NetworkSettingsChange::SendCommand() {
-  c_.shell->Run(platform::kArpFlushCommand);
+  c_.shell->Run(nettools::kArpFlushCommand);
   c_.ip_change_channel->SendCommand(*c_.send_buffer);
 }
 

@@ -1,6 +1,7 @@
 #include "config/password_confirmation.h"
 
 #include "config/device_password.h"
+#include "nettools/arp_cache_flush.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::config {
@@ -26,7 +27,7 @@ std::optional<std::array<uint8_t, protocol::kPwconfirmFrameLength>> BuildPasswor
 }
 
 void PasswordConfirmation::OnIpChange() {
-  c_.shell->Run(platform::kArpFlushCommand);
+  c_.shell->Run(nettools::kArpFlushCommand);
   c_.out->SetStatus("IP Address Changing.....");
   const std::string password = c_.window->GetText(IDC_PASSWORD);
   // An unanswered request never blocks a new one: its socket goes, and with it any late

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text_codec.h"
+#include "nettools/arp_cache_flush.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
 #include "ui/control_ids.h"
@@ -18,7 +19,7 @@ constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
 }  // namespace
 
 void DiscoveryFlow::StartBroadcast() {
-  c_.shell->Run(platform::kArpFlushCommand);
+  c_.shell->Run(nettools::kArpFlushCommand);
   const std::string_view local_text = c_.local_text();
   if (local_text.empty()) {
     c_.out->ShowMessage(kNoLocalAddress);

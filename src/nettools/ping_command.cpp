@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "nettools/arp_cache_flush.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::nettools {
@@ -23,7 +24,7 @@ std::string InterfaceNameForCommand(const std::vector<platform::InterfaceInfo>& 
 }
 
 void PingCommand::Run(int interface_index) {
-  shell_.Run(platform::kArpFlushCommand);
+  shell_.Run(nettools::kArpFlushCommand);
   const platform::IpAddressParts p = window_.GetIpAddress(window::IDC_IP_ADDRESS);
   if (p.filled != 4) {
     out_.ShowMessage("Incorrect network configuration");

@@ -8,6 +8,7 @@
 #include "platform/text_codec.h"
 #include "ui/notifications.h"
 #include "window/app_icon.h"
+#include "window/device_list_columns.h"
 #include "ui/control_ids.h"
 #include "window/info_boxes.h"
 #include "window/saved_list.h"
@@ -19,22 +20,6 @@ namespace {
 constexpr const char* kAboutMenuText = "Zell 정보(&A)...";
 constexpr const char* kUnsendableDeviceText =
     "The MAC address or ID holds characters that cannot be sent to the device.";
-
-struct Column {
-  const char* header;
-  int width;
-};
-constexpr Column kColumns[] = {{"IP Address", 90},   {"MAC Address", 90}, {" Gateway", 90},
-                               {" Subnet Mask", 90}, {"Bootproto", 70},   {"ID", 90},
-                               {"WebPort", 90}};
-// The address columns start wide enough to show their widest texts whole.
-constexpr const char* kWidestAddress = "255.255.255.255";
-constexpr const char* kWidestMac = "DD:DD:DD:DD:DD:DD";
-constexpr struct {
-  int column;
-  const char* sample;
-} kColumnSamples[] = {
-    {0, kWidestAddress}, {1, kWidestMac}, {2, kWidestAddress}, {3, kWidestAddress}};
 }  // namespace
 
 CFinderDlg::CFinderDlg(const platform::Services& services,
@@ -159,8 +144,10 @@ void CFinderDlg::OnInitDialog() {
 
 void CFinderDlg::CreateListColumns() {
   int index = 0;
-  for (const Column& c : kColumns) wnd().InsertColumn(IDC_DEVICE_LIST, index++, c.header, c.width);
-  for (const auto& s : kColumnSamples) wnd().WidenColumnFor(IDC_DEVICE_LIST, s.column, s.sample);
+  for (const auto& c : kDeviceListColumns) {
+    wnd().InsertColumn(IDC_DEVICE_LIST, index++, c.header, c.width);
+  }
+  for (const auto& s : kDeviceListColumnSamples) wnd().WidenColumnFor(IDC_DEVICE_LIST, s.column, s.sample);
   wnd().SetListFullRowSelect(IDC_DEVICE_LIST, true, true);
   row_menu_->Install();
 }

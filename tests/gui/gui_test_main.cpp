@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "app/program_name.h"
 #include "platform/qt/qt_runtime.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
   ::testing::InitGoogleTest(&argc, argv);
   return ardvix::platform::RunWithQt(
-      argc, argv, [](ardvix::platform::UiBackend&, ardvix::platform::ReadinessWatcher&) {
+      argc, argv, ardvix::app::kProgramName, [](ardvix::platform::UiBackend&, ardvix::platform::ReadinessWatcher&) {
         return RUN_ALL_TESTS();
       });
 }

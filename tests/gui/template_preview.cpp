@@ -10,10 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/program_name.h"
 #include "config/video_set_dlg.h"
 #include "platform/qt/qt_runtime.h"
 #include "window/info_boxes.h"
 #include "discovery/find_ip_template.h"
+#include "window/device_list_columns.h"
 #include "window/main_window_template.h"
 
 namespace {
@@ -34,9 +36,10 @@ class PreviewEvents : public WindowEvents {
   Window* window = nullptr;
 
   void OnInitDialog() override {
-    const char* headers[] = {"IP Address", "MAC Address", " Gateway", " Subnet Mask",
-                             "Bootproto",  "ID",          "WebPort"};
-    for (int i = 0; i < 7; ++i) window->InsertColumn(1005, i, headers[i], i == 4 ? 70 : 90);
+    int column = 0;
+    for (const auto& c : ardvix::window::kDeviceListColumns) {
+      window->InsertColumn(1005, column++, c.header, c.width);
+    }
     window->SetListFullRowSelect(1005, true, true);
     window->AppendRow(1005, {"192.168.0.20", "00:1A:2B:3C:4D:5E", "192.168.0.1", "255.255.255.0",
                              "static", "관리자", "80"});
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
   const bool show_message = argc > 1 && std::strcmp(argv[1], "--message") == 0;
   const int template_id =
       argc > 2 && std::strcmp(argv[1], "--template") == 0 ? std::atoi(argv[2]) : 0;
-  return RunWithQt(argc, argv, [&](UiBackend& ui, ReadinessWatcher&) {
+  return RunWithQt(argc, argv, ardvix::app::kProgramName, [&](UiBackend& ui, ReadinessWatcher&) {
     if (template_id != 0) return ShowSubDialog(ui, template_id);
     PreviewEvents events(show_message);
     auto window = ui.CreateDialogWindow(SampleTemplate(), events, nullptr);

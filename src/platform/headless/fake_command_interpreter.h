@@ -17,9 +17,8 @@ class FakeCommandInterpreter : public platform::CommandInterpreter {
  public:
   platform::CommandResult Run(const std::string& command_line) override;
 
-  // The result for one exact command line; others get the default result.
+  // The result for one exact command line; others get exit status 0 and no output.
   void SetResult(const std::string& command_line, platform::CommandResult result);
-  void SetDefaultResult(platform::CommandResult result);
   std::vector<std::string> commands() const;
   void ClearCommands();
 
@@ -31,7 +30,6 @@ class FakeCommandInterpreter : public platform::CommandInterpreter {
   mutable std::mutex mutex_;
   std::vector<std::string> commands_;
   std::map<std::string, platform::CommandResult> results_;
-  platform::CommandResult default_result_{0, ""};
-};
+  };
 
 }  // namespace ardvix::headless

@@ -113,12 +113,6 @@ int FakeUdpNetwork::BroadcastCalls(uint16_t port) const {
   return it == broadcast_.end() ? 0 : it->second.calls;
 }
 
-int FakeUdpNetwork::BroadcastValue(uint16_t port) const {
-  std::lock_guard lock(mutex_);
-  auto it = broadcast_.find(port);
-  return it == broadcast_.end() ? 0 : it->second.value;
-}
-
 size_t FakeUdpNetwork::Waiting(uint16_t port) const {
   std::lock_guard lock(mutex_);
   auto it = open_.find(port);
@@ -164,9 +158,7 @@ bool FakeUdpNetwork::SetBroadcast(uint16_t port, int on) {
   auto it = open_.find(port);
   if (it == open_.end()) return false;
   it->second.broadcast_on = on;
-  auto& record = broadcast_[port];
-  ++record.calls;
-  record.value = on;
+  ++broadcast_[port].calls;
   return true;
 }
 

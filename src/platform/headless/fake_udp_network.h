@@ -60,7 +60,6 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
   std::vector<uint16_t> closed_ports() const;  // every Close of an open socket, in order
   bool IsPortOpen(uint16_t port) const;
   int BroadcastCalls(uint16_t port) const;  // SetBroadcast calls while the port was open
-  int BroadcastValue(uint16_t port) const;  // the last value given; 0 when never set
   size_t Waiting(uint16_t port) const;      // datagrams and failures not yet received
 
   // Backend side. Runs the readable callback of the first open socket (by port) that has
@@ -89,7 +88,6 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
   };
   struct BroadcastRecord {
     int calls = 0;
-    int value = 0;
   };
 
   // Socket side, UI thread.

@@ -53,8 +53,6 @@ void HeadlessBackend::SetModalScript(int template_id, std::function<void(Headles
   scripts_[template_id] = std::move(script);
 }
 
-void HeadlessBackend::ClearModalScript(int template_id) { scripts_.erase(template_id); }
-
 std::function<void(HeadlessWindow&)> HeadlessBackend::ModalScript(int template_id) const {
   auto it = scripts_.find(template_id);
   return it == scripts_.end() ? nullptr : it->second;
@@ -70,14 +68,6 @@ void HeadlessBackend::Unregister(HeadlessWindow* window) {
 void HeadlessBackend::LeaveModal(HeadlessWindow* window) {
   auto it = std::find(modal_stack_.rbegin(), modal_stack_.rend(), window);
   if (it != modal_stack_.rend()) modal_stack_.erase(std::next(it).base());
-}
-
-std::vector<HeadlessWindow*> HeadlessBackend::LiveWindows() const {
-  std::vector<HeadlessWindow*> live;
-  for (auto* w : windows_) {
-    if (!w->destroyed()) live.push_back(w);
-  }
-  return live;
 }
 
 HeadlessWindow* HeadlessBackend::FindWindow(int template_id) const {

@@ -51,7 +51,6 @@ class HeadlessBackend : public platform::UiBackend {
 
   // What drives a modal run of every window built from this template.
   void SetModalScript(int template_id, std::function<void(HeadlessWindow&)> script);
-  void ClearModalScript(int template_id);
 
   // Runs what the event loop would run, until nothing is left: the notifications of every
   // live window, then one readable callback per waiting datagram, failure or readiness
@@ -75,7 +74,6 @@ class HeadlessBackend : public platform::UiBackend {
   // The desktop's clipboard, and every address a window asked the browser to open.
   const std::string& clipboard() const { return clipboard_; }
   const std::vector<std::string>& opened_urls() const { return opened_urls_; }
-  std::vector<HeadlessWindow*> LiveWindows() const;
   // The most recently created live window of that template, or null.
   HeadlessWindow* FindWindow(int template_id) const;
   bool pump_limit_hit() const { return pump_limit_hit_; }

@@ -474,20 +474,9 @@ void HeadlessWindow::GiveInitialFocus() {
 
 // --- Introspection ---
 
-platform::ControlKind HeadlessWindow::Kind(int id) const {
-  const auto* c = Find(id);
-  return c ? c->kind : ControlKind::kStaticText;
-}
-
 int HeadlessWindow::TimerPeriod(int timer_id) const {
   auto it = timers_.find(timer_id);
   return it == timers_.end() ? -1 : it->second.period_ms;
-}
-
-std::optional<uint64_t> HeadlessWindow::TimerDue(int timer_id) const {
-  auto it = timers_.find(timer_id);
-  if (it == timers_.end()) return std::nullopt;
-  return it->second.due_ms;
 }
 
 std::vector<std::pair<std::string, int>> HeadlessWindow::Columns(int list_id) const {
@@ -504,11 +493,6 @@ std::string HeadlessWindow::ColumnSample(int list_id, int column) const {
 std::vector<platform::ListMenuItem> HeadlessWindow::RowMenu(int list_id) const {
   const auto* c = Find(list_id);
   return c ? c->row_menu : std::vector<platform::ListMenuItem>{};
-}
-
-int HeadlessWindow::TextLimit(int id) const {
-  const auto* c = Find(id);
-  return c ? c->text_limit : -1;
 }
 
 bool HeadlessWindow::FullRowSelect(int list_id) const {

@@ -122,14 +122,11 @@ class HeadlessWindow : public platform::Window {
   // --- Introspection. ---
   const platform::DialogTemplate& tmpl() const { return tmpl_; }
   const ControlState* Control(int id) const;
-  platform::ControlKind Kind(int id) const;
   bool TimerRunning(int timer_id) const { return timers_.count(timer_id) != 0; }
   int TimerPeriod(int timer_id) const;  // -1 when not running
-  std::optional<uint64_t> TimerDue(int timer_id) const;
   std::vector<std::pair<std::string, int>> Columns(int list_id) const;
   std::string ColumnSample(int list_id, int column) const;  // "" when none was given
   std::vector<platform::ListMenuItem> RowMenu(int list_id) const;
-  int TextLimit(int id) const;
   bool FullRowSelect(int list_id) const;
   bool GridLines(int list_id) const;
   bool ScrolledToEnd(int id) const;

@@ -46,6 +46,36 @@ int ArrivalInterface(msghdr& message) {
   return 0;
 }
 
+// One datagram taken from the kernel without waiting.
+struct KernelDatagram {
+  ssize_t received = -1;  // what recvmsg returned; errno tells the failure when negative
+  bool truncated = false;  // longer than the buffer: the rest is lost
+  sockaddr_in source{};
+  int interface_index = 0;
+};
+
+// recvmsg into buffer, asking for the arrival interface, again when a signal interrupts it.
+KernelDatagram ReceiveFromKernel(int fd, std::span<uint8_t> buffer) {
+  KernelDatagram datagram;
+  iovec storage{buffer.data(), buffer.size()};
+  alignas(cmsghdr) char control[kReceiveControlBytes] = {};
+  msghdr message{};
+  message.msg_name = &datagram.source;
+  message.msg_namelen = sizeof datagram.source;
+  message.msg_iov = &storage;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  do {
+    datagram.received = recvmsg(fd, &message, MSG_DONTWAIT);
+  } while (datagram.received < 0 && errno == EINTR);
+  if (datagram.received >= 0) {
+    datagram.truncated = (message.msg_flags & MSG_TRUNC) != 0;
+    datagram.interface_index = ArrivalInterface(message);
+  }
+  return datagram;
+}
+
 }  // namespace
 
 PosixUdpSocket::PosixUdpSocket(ReadinessWatcher& watcher, int receive_buffer_bytes)
@@ -184,23 +214,8 @@ ReceiveResult PosixUdpSocket::Receive(std::span<uint8_t> buffer) {
     return result;
   }
   if (!kept_.empty()) return TakeKept(buffer);
-  sockaddr_in source{};
-  iovec storage{buffer.data(), buffer.size()};
-  alignas(cmsghdr) char control[kReceiveControlBytes] = {};
-  msghdr message{};
-  message.msg_name = &source;
-  message.msg_namelen = sizeof source;
-  message.msg_iov = &storage;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-
-  ssize_t received;
-  do {
-    received = recvmsg(fd_, &message, MSG_DONTWAIT);
-  } while (received < 0 && errno == EINTR);
-
-  if (received < 0) {
+  const KernelDatagram datagram = ReceiveFromKernel(fd_, buffer);
+  if (datagram.received < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       result.error = ReceiveError::kWouldBlock;
     } else {
@@ -209,10 +224,10 @@ ReceiveResult PosixUdpSocket::Receive(std::span<uint8_t> buffer) {
     result.error_code = errno;
     return result;
   }
-  result.bytes = static_cast<int>(received);
-  result.error = (message.msg_flags & MSG_TRUNC) ? ReceiveError::kTruncated : ReceiveError::kNone;
-  SetSource(result, source);
-  result.interface_index = ArrivalInterface(message);
+  result.bytes = static_cast<int>(datagram.received);
+  result.error = datagram.truncated ? ReceiveError::kTruncated : ReceiveError::kNone;
+  SetSource(result, datagram.source);
+  result.interface_index = datagram.interface_index;
   return result;
 }
 
@@ -266,18 +281,9 @@ bool PosixUdpSocket::DrainKernelQueue() {
   for (;;) {
     if (kept_bytes_ >= kDrainedBytesLimit) return false;
     KeptDatagram kept;
-    iovec storage{scratch.data(), scratch.size()};
-    alignas(cmsghdr) char control[kReceiveControlBytes] = {};
-    msghdr message{};
-    message.msg_name = &kept.source;
-    message.msg_namelen = sizeof kept.source;
-    message.msg_iov = &storage;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t received = recvmsg(fd_, &message, MSG_DONTWAIT);
-    if (received < 0) {
-      if (errno == EINTR) continue;
+    const KernelDatagram datagram = ReceiveFromKernel(fd_, scratch);
+    kept.source = datagram.source;
+    if (datagram.received < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
       // A failure is kept in its place in the order; the wait ends without draining more,
       // so a failure that repeats cannot spin.
@@ -285,8 +291,8 @@ bool PosixUdpSocket::DrainKernelQueue() {
       kept_.push_back(std::move(kept));
       return false;
     }
-    kept.bytes.assign(scratch.begin(), scratch.begin() + received);
-    kept.interface_index = ArrivalInterface(message);
+    kept.bytes.assign(scratch.begin(), scratch.begin() + datagram.received);
+    kept.interface_index = datagram.interface_index;
     kept_bytes_ += kept.bytes.size();
     kept_.push_back(std::move(kept));
   }

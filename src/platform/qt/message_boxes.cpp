@@ -1,5 +1,6 @@
 #include "platform/qt/message_boxes.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -12,7 +13,7 @@
 namespace ardvix::platform::qt {
 
 void ShowWarningBox(QWidget* parent, const std::string& utf8) {
-  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kMessageBoxCaption),
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
                   DisplayedLines(utf8), QMessageBox::Ok, parent);
   // Plain text always: messages may carry texts that came from the network.
   box.setTextFormat(Qt::PlainText);

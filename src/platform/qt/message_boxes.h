@@ -7,9 +7,7 @@
 
 namespace ardvix::platform::qt {
 
-// The caption of every message box: the program file's name without extension.
-inline constexpr const char* kMessageBoxCaption = "ardvix";
-
+// The warning box is captioned with the application's name (see RunWithQt).
 // Both run a nested event loop until the operator closes the box. parent may be null.
 void ShowWarningBox(QWidget* parent, const std::string& utf8);
 void ShowTextDialog(QWidget* parent, const std::string& title, const std::string& utf8);

@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "platform/qt/dialog_font.h"
-#include "platform/qt/message_boxes.h"
 #include "platform/qt/qt_readiness_watcher.h"
 #include "platform/qt/qt_ui_backend.h"
 
@@ -19,10 +18,10 @@ constexpr const char* kDesktopFileName = "org.ardvix.Ardvix";
 
 }  // namespace
 
-int RunWithQt(int argc, char** argv,
+int RunWithQt(int argc, char** argv, const std::string& program_name,
               const std::function<int(UiBackend&, ReadinessWatcher&)>& body) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromLatin1(qt::kMessageBoxCaption));
+  QApplication::setApplicationName(QString::fromStdString(program_name));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   // Windows are ended by their owners. Qt must not quit every event loop on its own when
   // the last visible window goes, which would also end the modal runs that follow.
