@@ -12,7 +12,8 @@
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   return ardvix::platform::RunWithQt(
-      argc, argv, ardvix::app::kProgramName, [&](ardvix::platform::UiBackend& ui, ardvix::platform::ReadinessWatcher&) {
+      argc, argv, ardvix::app::kProgramName,
+      [&](ardvix::platform::UiBackend& ui, ardvix::platform::ReadinessWatcher&) {
         ardvix::bench::RegisterAnnouncementBenchmarks(ui, "Qt");
         return ardvix::bench::RunRegisteredBenchmarks(argc, argv);
       });

@@ -18,6 +18,7 @@
 #include "nettools/ping_messages.h"
 #include "nettools/pinger.h"
 #include "platform/headless/fake_host_info.h"
+#include "platform/headless/virtual_clock.h"
 #include "platform/icmp_socket.h"
 
 namespace {
@@ -36,13 +37,6 @@ void Require(bool condition, const char* what) {
 struct Datagram {
   std::vector<uint8_t> bytes;
   uint32_t source = kProbed;
-};
-
-class FixedClock : public platform::Clock {
- public:
-  uint32_t TickCountMs() const override { return kSendTime; }
-  void SleepMs(uint32_t) override {}
-  platform::LocalDateTime LocalTimeNow() const override { return {}; }
 };
 
 class ScriptedSocket : public platform::IcmpSocket {
@@ -122,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptedFactory sockets(kind, arriving);
   headless::FakeHostInfo host;
   host.SetResolution("10.1.1.77", {kProbed});
-  FixedClock clock;
+  headless::VirtualClock clock(kSendTime);  // nothing sleeps: it stands still
   nettools::PingEnvironment env;
   env.sockets = &sockets;
   env.host = &host;

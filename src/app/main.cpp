@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     return action.exit_status;
   }
   return platform::RunWithQt(
-      argc, argv, app::kProgramName, [](platform::UiBackend& ui, platform::ReadinessWatcher& watcher) {
+      argc, argv, app::kProgramName,
+      [](platform::UiBackend& ui, platform::ReadinessWatcher& watcher) {
         platform::PosixUdpSocketFactory udp(watcher);
         platform::SystemClock clock;
         platform::PosixCommandInterpreter shell;

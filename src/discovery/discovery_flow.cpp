@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/text_codec.h"
 #include "nettools/arp_cache_flush.h"
+#include "platform/text_codec.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
 #include "ui/control_ids.h"

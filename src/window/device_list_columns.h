@@ -9,8 +9,8 @@ struct DeviceListColumn {
 };
 
 inline constexpr DeviceListColumn kDeviceListColumns[] = {
-    {"IP Address", 90},   {"MAC Address", 90}, {" Gateway", 90}, {" Subnet Mask", 90},
-    {"Bootproto", 70},    {"ID", 90},          {"WebPort", 90}};
+    {"IP Address", 90}, {"MAC Address", 90}, {" Gateway", 90}, {" Subnet Mask", 90},
+    {"Bootproto", 70},  {"ID", 90},          {"WebPort", 90}};
 
 // The address columns start wide enough to show their widest texts whole.
 struct DeviceListColumnSample {

@@ -147,7 +147,8 @@ void CFinderDlg::CreateListColumns() {
   for (const auto& c : kDeviceListColumns) {
     wnd().InsertColumn(IDC_DEVICE_LIST, index++, c.header, c.width);
   }
-  for (const auto& s : kDeviceListColumnSamples) wnd().WidenColumnFor(IDC_DEVICE_LIST, s.column, s.sample);
+  for (const auto& s : kDeviceListColumnSamples)
+    wnd().WidenColumnFor(IDC_DEVICE_LIST, s.column, s.sample);
   wnd().SetListFullRowSelect(IDC_DEVICE_LIST, true, true);
   row_menu_->Install();
 }

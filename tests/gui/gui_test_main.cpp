@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
   ::testing::InitGoogleTest(&argc, argv);
   return ardvix::platform::RunWithQt(
-      argc, argv, ardvix::app::kProgramName, [](ardvix::platform::UiBackend&, ardvix::platform::ReadinessWatcher&) {
+      argc, argv, ardvix::app::kProgramName,
+      [](ardvix::platform::UiBackend&, ardvix::platform::ReadinessWatcher&) {
         return RUN_ALL_TESTS();
       });
 }

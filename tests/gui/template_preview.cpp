@@ -12,10 +12,10 @@
 
 #include "app/program_name.h"
 #include "config/video_set_dlg.h"
-#include "platform/qt/qt_runtime.h"
-#include "window/info_boxes.h"
 #include "discovery/find_ip_template.h"
+#include "platform/qt/qt_runtime.h"
 #include "window/device_list_columns.h"
+#include "window/info_boxes.h"
 #include "window/main_window_template.h"
 
 namespace {

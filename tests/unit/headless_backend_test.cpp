@@ -12,94 +12,25 @@
 
 #include "platform/headless/headless_environment.h"
 #include "platform/headless/typing.h"
+#include "support/recording_events.h"
+#include "support/sample_template.h"
 
 namespace ardvix::headless {
 namespace {
 
-using platform::ControlKind;
-using platform::ControlTemplate;
 using platform::DialogTemplate;
 using platform::Notification;
 using platform::ReceiveError;
 
-constexpr int kTemplateId = 500;
-constexpr int kGo = 10, kHidden = 11, kDisabled = 12, kDefault = 13;
-constexpr int kRadioA = 20, kRadioB = 21, kRadioC = 22, kRadioX = 30, kRadioY = 31;
-constexpr int kLimited = 40, kUpper = 41, kLog = 42, kList = 50, kAddress = 60, kChoice = 70;
+using testsupport::RecordingEvents;
+using testsupport::SampleTemplate;
+namespace id = testsupport::id;
 
-DialogTemplate SmallTemplate() {
-  DialogTemplate t;
-  t.id = kTemplateId;
-  t.caption = "Small";
-  auto add = [&](int id, ControlKind kind, std::string text, uint32_t style = 0) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.style = style;
-    t.controls.push_back(c);
-  };
-  add(-1, ControlKind::kStaticText, "label");
-  add(kGo, ControlKind::kPushButton, "Go");
-  add(kHidden, ControlKind::kPushButton, "Hidden", platform::kHidden);
-  add(kDisabled, ControlKind::kPushButton, "Off", platform::kDisabled);
-  add(kDefault, ControlKind::kDefPushButton, "Default");
-  add(kRadioA, ControlKind::kRadioButton, "A", platform::kGroup);
-  add(kRadioB, ControlKind::kRadioButton, "B");
-  add(kRadioC, ControlKind::kRadioButton, "C");
-  add(kRadioX, ControlKind::kRadioButton, "X", platform::kGroup);
-  add(kRadioY, ControlKind::kRadioButton, "Y");
-  add(kLimited, ControlKind::kEdit, "");
-  add(kUpper, ControlKind::kEdit, "", platform::kUpperCase);
-  add(kLog, ControlKind::kEdit, "", platform::kMultiLine | platform::kReadOnly);
-  add(kList, ControlKind::kListView, "");
-  add(kAddress, ControlKind::kIpAddress, "");
-  add(kChoice, ControlKind::kDropDownList, "");
-  return t;
-}
-
-// Records every handler call as a line of text; a test may hook the commands.
-class RecordingEvents : public platform::WindowEvents {
- public:
-  std::vector<std::string> log;
-  std::function<void(int)> on_command;
-  std::function<void(int)> on_timer;
-  std::function<void(const Notification&)> on_notification;
-
-  void OnInitDialog() override { log.push_back("init"); }
-  void OnCommand(int id) override {
-    log.push_back("command " + std::to_string(id));
-    if (on_command) on_command(id);
-  }
-  void OnListClick(int id) override { log.push_back("click " + std::to_string(id)); }
-  void OnListDoubleClick(int id, int row) override {
-    log.push_back("double " + std::to_string(id) + " " + std::to_string(row));
-  }
-  void OnSelectionChange(int id, int index) override {
-    log.push_back("select " + std::to_string(id) + " " + std::to_string(index));
-  }
-  void OnTimer(int id) override {
-    log.push_back("timer " + std::to_string(id));
-    if (on_timer) on_timer(id);
-  }
-  void OnNotification(const Notification& n) override {
-    log.push_back("notify " + std::to_string(n.code) + n.text);
-    if (on_notification) on_notification(n);
-  }
-  void OnListMenuCommand(int id, int command, int row) override {
-    log.push_back("menu " + std::to_string(id) + " " + std::to_string(command) + " " +
-                  std::to_string(row));
-  }
-  void OnSysCommand(int command) override { log.push_back("sys " + std::to_string(command)); }
-  void OnFocusGained(int id, int previous) override {
-    log.push_back("focus " + std::to_string(id) + " " + std::to_string(previous));
-  }
-  void OnDestroy() override { log.push_back("destroy"); }
-};
+constexpr int kTemplateId = 102;  // SampleTemplate()'s
 
 class HeadlessWindowTest : public ::testing::Test {
  protected:
-  HeadlessWindow& Open(const DialogTemplate& t = SmallTemplate()) {
+  HeadlessWindow& Open(const DialogTemplate& t = SampleTemplate()) {
     window_ = env_.backend.CreateDialogWindow(t, events_, nullptr);
     return static_cast<HeadlessWindow&>(*window_);
   }
@@ -111,99 +42,19 @@ class HeadlessWindowTest : public ::testing::Test {
 
 TEST_F(HeadlessWindowTest, OnlyVisibleEnabledControlsCanBeOperated) {
   HeadlessWindow& w = Open();
-  EXPECT_FALSE(w.Click(kHidden));
-  EXPECT_FALSE(w.Click(kDisabled));
-  EXPECT_FALSE(w.Click(kLimited));  // an edit is not a button
+  EXPECT_FALSE(w.Click(id::kHiddenButton));
+  EXPECT_FALSE(w.Click(id::kChange));
+  EXPECT_FALSE(w.Click(id::kPassword));  // an edit is not a button
   EXPECT_FALSE(w.Click(999));
-  w.ShowControl(kLimited, false);
-  EXPECT_FALSE(w.TypeText(kLimited, "x"));
+  w.ShowControl(id::kPassword, false);
+  EXPECT_FALSE(w.TypeText(id::kPassword, "x"));
   EXPECT_TRUE(events_.log.empty());
 
-  w.SendCommand(kHidden);  // a command whose button is hidden can still be given
-  EXPECT_TRUE(w.Click(kGo));
-  w.EnableControl(kDisabled, true);
-  EXPECT_TRUE(w.Click(kDisabled));
-  EXPECT_EQ(events_.log, (std::vector<std::string>{"command 11", "command 10", "command 12"}));
-}
-
-// Controls take UTF-8, as the Qt backend's do: bytes of another code page never reach a
-// control intact, which is why the system decodes device texts before showing them.
-TEST_F(HeadlessWindowTest, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
-  HeadlessWindow& w = Open();
-  const std::string cp949 = "id\xB0\xA1";  // "id가" in CP949
-  const std::string shown = "id\xEF\xBF\xBD\xEF\xBF\xBD";
-  w.SetText(kLimited, cp949);
-  w.InsertColumn(kList, 0, "ID", 90);
-  w.AppendRow(kList, {cp949});
-  EXPECT_EQ(w.GetText(kLimited), shown);
-  EXPECT_EQ(w.CellText(kList, 0, 0), shown);
-  w.AppendRow(kList, {"id가"});
-  EXPECT_EQ(w.CellText(kList, 1, 0), "id가");
-}
-
-TEST_F(HeadlessWindowTest, SettingControlsFromCodeFiresNothing) {
-  HeadlessWindow& w = Open();
-  w.SetText(kLimited, "abc");
-  w.SetCheck(kRadioB, true);
-  w.SetIpAddress(kAddress, 10, 0, 0, 5);
-  w.AddItem(kChoice, "one");
-  w.AddItem(kChoice, "two");
-  w.SelectItem(kChoice, 1);
-  w.InsertColumn(kList, 0, "IP", 90);
-  w.AppendRow(kList, {"10.0.0.5"});
-  w.SetFocus(kLimited);
-  w.SetTimer(1, 100);
-  w.KillTimer(1);
-  EXPECT_TRUE(events_.log.empty());
-
-  EXPECT_EQ(w.GetText(kLimited), "abc");
-  EXPECT_TRUE(w.GetCheck(kRadioB));
-  EXPECT_FALSE(w.GetCheck(kRadioA));  // code sets one button only
-  EXPECT_EQ(w.GetIpAddress(kAddress).filled, 4);
-  EXPECT_EQ(w.GetText(kChoice), "two");
-  EXPECT_EQ(w.CellText(kList, 0, 0), "10.0.0.5");
-  EXPECT_EQ(w.CellText(kList, 0, 1), "");
-  EXPECT_EQ(w.FocusedControl(), kLimited);
-  w.SelectItem(kChoice, 5);
-  EXPECT_EQ(w.SelectedItem(kChoice), -1);
-}
-
-TEST_F(HeadlessWindowTest, RadioClickChecksItsGroupOnlyBeforeTheCommand) {
-  HeadlessWindow& w = Open();
-  w.SetCheck(kRadioA, true);
-  w.SetCheck(kRadioC, true);
-  w.SetCheck(kRadioX, true);
-  bool checked_when_handled = false;
-  events_.on_command = [&](int) { checked_when_handled = w.GetCheck(kRadioB); };
-
-  ASSERT_TRUE(w.Click(kRadioB));
-  EXPECT_TRUE(checked_when_handled);
-  EXPECT_FALSE(w.GetCheck(kRadioA));
-  EXPECT_TRUE(w.GetCheck(kRadioB));
-  EXPECT_FALSE(w.GetCheck(kRadioC));
-  EXPECT_TRUE(w.GetCheck(kRadioX));  // another group
-
-  ASSERT_TRUE(w.Click(kRadioY));
-  EXPECT_FALSE(w.GetCheck(kRadioX));
-  EXPECT_TRUE(w.GetCheck(kRadioB));
-}
-
-TEST_F(HeadlessWindowTest, TypingRespectsLimitCaseAndReadOnly) {
-  HeadlessWindow& w = Open();
-  w.SetTextLimit(kLimited, 10);
-  ASSERT_TRUE(w.TypeText(kLimited, "0123456789X"));
-  EXPECT_EQ(w.GetText(kLimited), "0123456789");
-  ASSERT_TRUE(w.TypeText(kUpper, "ab12:cd"));
-  EXPECT_EQ(w.GetText(kUpper), "AB12:CD");
-  EXPECT_FALSE(w.TypeText(kLog, "x"));
-  EXPECT_EQ(w.GetText(kLog), "");
-  // A single-line edit holds no more than its limit, whoever sets the text.
-  w.SetText(kLimited, "0123456789ABC");
-  EXPECT_EQ(w.GetText(kLimited), "0123456789");
-  w.SetText(kUpper, "abcdef");
-  w.SetTextLimit(kUpper, 3);
-  EXPECT_EQ(w.GetText(kUpper), "abc");  // code's text keeps its case
-  EXPECT_TRUE(events_.log.empty());
+  w.SendCommand(id::kHiddenButton);  // a command whose button is hidden can still be given
+  EXPECT_TRUE(w.Click(id::kExit));
+  w.EnableControl(id::kChange, true);
+  EXPECT_TRUE(w.Click(id::kChange));
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"command 1002", "command 1", "command 1006"}));
 }
 
 struct TypedTextCase {
@@ -234,87 +85,55 @@ INSTANTIATE_TEST_SUITE_P(
                                     "A-Z\xEA\xB0\x80"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-struct TypedAddressCase {
-  const char* name;
-  std::string typed;
-  std::optional<std::array<int, 5>> parts_then_filled;
-};
-
-class TypedAddressTable : public ::testing::TestWithParam<TypedAddressCase> {};
-
-TEST_P(TypedAddressTable, HoldsWhatTypingLeaves) {
-  const auto& c = GetParam();
-  const auto parts = TypedIpAddress(c.typed);
-  ASSERT_EQ(parts.has_value(), c.parts_then_filled.has_value());
-  if (!parts) return;
-  const auto& want = *c.parts_then_filled;
-  EXPECT_EQ((std::array<int, 5>{parts->part[0], parts->part[1], parts->part[2], parts->part[3],
-                                parts->filled}),
-            want);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TypedAddressTable,
-    ::testing::Values(
-        TypedAddressCase{"Full", "192.168.0.10", std::array<int, 5>{192, 168, 0, 10, 4}},
-        TypedAddressCase{"ThirdBlank", "10.0..5", std::array<int, 5>{10, 0, 0, 5, 3}},
-        TypedAddressCase{"AllBlank", "", std::array<int, 5>{0, 0, 0, 0, 0}},
-        TypedAddressCase{"OnlyFirst", "7", std::array<int, 5>{7, 0, 0, 0, 1}},
-        TypedAddressCase{"OverRangeCorrected", "300.1.1.1", std::array<int, 5>{255, 1, 1, 1, 4}},
-        TypedAddressCase{"FiveParts", "1.2.3.4.5", std::nullopt},
-        TypedAddressCase{"Letters", "10.a.0.1", std::nullopt},
-        TypedAddressCase{"FourDigits", "1000.0.0.1", std::nullopt}),
-    [](const auto& p) { return std::string(p.param.name); });
-
-TEST_F(HeadlessWindowTest, MultiLineEditCountsCrLfLines) {
+// How a multi-line edit counts its CR LF lines is among the rows both backends run.
+TEST_F(HeadlessWindowTest, MultiLineEditIsScrolledToItsEndUntilItsTextChanges) {
   HeadlessWindow& w = Open();
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"", 1}, {"one", 1}, {"one\r\ntwo", 2}, {"one\r\n", 2}, {"one\ntwo", 1}, {"\r\n\r\n", 3}};
-  for (const auto& [text, lines] : cases) {
-    w.SetText(kLog, text);
-    EXPECT_EQ(w.LineCount(kLog), lines) << text;
-  }
-  w.ScrollToEnd(kLog);
-  EXPECT_TRUE(w.ScrolledToEnd(kLog));
-  w.SetText(kLog, "new");
-  EXPECT_FALSE(w.ScrolledToEnd(kLog));
+  w.SetText(id::kLog, "one\r\ntwo");
+  w.ScrollToEnd(id::kLog);
+  EXPECT_TRUE(w.ScrolledToEnd(id::kLog));
+  w.SetText(id::kLog, "new");
+  EXPECT_FALSE(w.ScrolledToEnd(id::kLog));
 }
 
 TEST_F(HeadlessWindowTest, KeyboardAndListActionsFireWhatTheOperatorWould) {
   HeadlessWindow& w = Open();
-  w.AppendRow(kList, {"a"});
-  w.AppendRow(kList, {"b"});
-  w.AddItem(kChoice, "one");
-  w.AddItem(kChoice, "two");
+  events_.record_focus = true;
+  w.AppendRow(id::kList, {"a"});
+  w.AppendRow(id::kList, {"b"});
+  w.AddItem(id::kQuality, "one");
+  w.AddItem(id::kQuality, "two");
 
   EXPECT_TRUE(w.PressEnter());
   EXPECT_TRUE(w.PressEscape());
   EXPECT_TRUE(w.CloseBox());
   EXPECT_TRUE(w.ChooseSysCommand(16));
-  EXPECT_TRUE(w.ClickList(kList));
-  EXPECT_TRUE(w.DoubleClickList(kList, 1));
-  EXPECT_TRUE(w.DoubleClickList(kList, -1));
-  EXPECT_FALSE(w.DoubleClickList(kList, 2));  // no such row
-  EXPECT_TRUE(w.ChooseItem(kChoice, 1));
-  EXPECT_FALSE(w.ChooseItem(kChoice, 2));
-  EXPECT_TRUE(w.FocusControl(kLimited));
-  EXPECT_TRUE(w.FocusControl(kGo));
-  EXPECT_FALSE(w.FocusControl(kHidden));
-  EXPECT_TRUE(w.TypeIpAddress(kAddress, "10.0..5"));
-  EXPECT_EQ(w.GetIpAddress(kAddress).filled, 3);
+  EXPECT_TRUE(w.ClickList(id::kList));
+  EXPECT_TRUE(w.DoubleClickList(id::kList, 1));
+  EXPECT_TRUE(w.DoubleClickList(id::kList, -1));
+  EXPECT_FALSE(w.DoubleClickList(id::kList, 2));  // no such row
+  EXPECT_TRUE(w.ChooseItem(id::kQuality, 1));
+  EXPECT_FALSE(w.ChooseItem(id::kQuality, 2));
+  EXPECT_TRUE(w.FocusControl(id::kPassword));
+  EXPECT_TRUE(w.FocusControl(id::kExit));
+  EXPECT_FALSE(w.FocusControl(id::kHiddenButton));
+  EXPECT_TRUE(w.TypeIpAddress(id::kAddress, "10.0..5"));
+  EXPECT_EQ(w.GetIpAddress(id::kAddress).filled, 3);
 
   EXPECT_EQ(events_.log,
-            (std::vector<std::string>{"command 13", "command 2", "command 2", "sys 16", "click 50",
-                                      "click 50", "double 50 1", "click 50", "double 50 -1",
-                                      "select 70 1", "focus 40 -1", "focus 10 40"}));
-  EXPECT_EQ(w.SelectedItem(kChoice), 1);
+            (std::vector<std::string>{"command 1000", "command 2", "command 2", "syscommand 16",
+                                      "click 1005", "click 1005", "double 1005 row 1", "click 1005",
+                                      "double 1005 row -1", "select 1048 1", "focus 1027 from -1",
+                                      "focus 1 from 1027"}));
+  EXPECT_EQ(w.SelectedItem(id::kQuality), 1);
 
   // A default button that cannot be pressed makes Enter do nothing; without one, Enter is OK.
+  events_.record_focus = false;
+  EXPECT_TRUE(w.FocusControl(id::kPassword));  // a focused button would take Enter itself
   events_.log.clear();
-  w.EnableControl(kDefault, false);
+  w.EnableControl(id::kFind, false);
   EXPECT_FALSE(w.PressEnter());
-  auto without_default = SmallTemplate();
-  std::erase_if(without_default.controls, [](const auto& c) { return c.id == kDefault; });
+  auto without_default = SampleTemplate();
+  std::erase_if(without_default.controls, [](const auto& c) { return c.id == id::kFind; });
   RecordingEvents other;
   auto plain = env_.backend.CreateDialogWindow(without_default, other, nullptr);
   EXPECT_TRUE(static_cast<HeadlessWindow&>(*plain).PressEnter());
@@ -324,29 +143,29 @@ TEST_F(HeadlessWindowTest, KeyboardAndListActionsFireWhatTheOperatorWould) {
 
 TEST_F(HeadlessWindowTest, RowMenuActsOnARowAndMovesTheSelectionAsARightClickWould) {
   HeadlessWindow& w = Open();
-  for (const char* text : {"a", "b", "c"}) w.AppendRow(kList, {text});
-  w.SetListRowMenu(kList, {{7, "&Open", ""}, {8, "&Copy", "Ctrl+C"}});
+  for (const char* text : {"a", "b", "c"}) w.AppendRow(id::kList, {text});
+  w.SetListRowMenu(id::kList, {{7, "&Open", ""}, {8, "&Copy", "Ctrl+C"}});
 
-  EXPECT_FALSE(w.ChooseRowMenuItem(kList, 3, 7));  // no such row
-  EXPECT_FALSE(w.ChooseRowMenuItem(kList, 0, 9));  // no such item
-  EXPECT_FALSE(w.PressListShortcut(kList, "Ctrl+V"));
-  EXPECT_FALSE(w.SelectRows(kList, {0, 3}));
-  EXPECT_TRUE(w.PressListShortcut(kList, "Ctrl+C"));  // no current row yet
+  EXPECT_FALSE(w.ChooseRowMenuItem(id::kList, 3, 7));  // no such row
+  EXPECT_FALSE(w.ChooseRowMenuItem(id::kList, 0, 9));  // no such item
+  EXPECT_FALSE(w.PressListShortcut(id::kList, "Ctrl+V"));
+  EXPECT_FALSE(w.SelectRows(id::kList, {0, 3}));
+  EXPECT_TRUE(w.PressListShortcut(id::kList, "Ctrl+C"));  // no current row yet
 
-  ASSERT_TRUE(w.SelectRows(kList, {2, 0}));
-  EXPECT_EQ(w.SelectedRows(kList), (std::vector<int>{0, 2}));
-  EXPECT_TRUE(w.ChooseRowMenuItem(kList, 2, 7));  // within the selection: it stays
-  EXPECT_EQ(w.SelectedRows(kList), (std::vector<int>{0, 2}));
-  EXPECT_TRUE(w.ChooseRowMenuItem(kList, 1, 8));  // outside: that row alone
-  EXPECT_EQ(w.SelectedRows(kList), (std::vector<int>{1}));
-  EXPECT_TRUE(w.PressListShortcut(kList, "Ctrl+C"));
-  EXPECT_EQ(events_.log, (std::vector<std::string>{"menu 50 8 -1", "menu 50 7 2", "menu 50 8 1",
-                                                   "menu 50 8 1"}));
+  ASSERT_TRUE(w.SelectRows(id::kList, {2, 0}));
+  EXPECT_EQ(w.SelectedRows(id::kList), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(w.ChooseRowMenuItem(id::kList, 2, 7));  // within the selection: it stays
+  EXPECT_EQ(w.SelectedRows(id::kList), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(w.ChooseRowMenuItem(id::kList, 1, 8));  // outside: that row alone
+  EXPECT_EQ(w.SelectedRows(id::kList), (std::vector<int>{1}));
+  EXPECT_TRUE(w.PressListShortcut(id::kList, "Ctrl+C"));
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"menu 1005 8 row -1", "menu 1005 7 row 2",
+                                                   "menu 1005 8 row 1", "menu 1005 8 row 1"}));
 
-  w.DeleteAllRows(kList);
-  EXPECT_TRUE(w.SelectedRows(kList).empty());
-  w.EnableControl(kList, false);
-  EXPECT_FALSE(w.PressListShortcut(kList, "Ctrl+C"));
+  w.DeleteAllRows(id::kList);
+  EXPECT_TRUE(w.SelectedRows(id::kList).empty());
+  w.EnableControl(id::kList, false);
+  EXPECT_FALSE(w.PressListShortcut(id::kList, "Ctrl+C"));
 }
 
 TEST_F(HeadlessWindowTest, TimersFireAtTheirVirtualTimesAndRestartWhenSetAgain) {
@@ -392,7 +211,7 @@ TEST_F(HeadlessWindowTest, SleepingFiresNoTimerAndAnOverdueTimerFiresOnce) {
   events_.on_command = [&](int) { env_.clock.SleepMs(5000); };
   w.SetTimer(1, 100);
 
-  ASSERT_TRUE(w.Click(kGo));  // the handler blocks the thread for 5 s of virtual time
+  ASSERT_TRUE(w.Click(id::kExit));  // the handler blocks the thread for 5 s of virtual time
   EXPECT_TRUE(fired_at.empty());
   EXPECT_EQ(env_.clock.TickCountMs(), 6000u);
   EXPECT_EQ(env_.clock.sleeps(), std::vector<uint32_t>{5000});
@@ -603,36 +422,37 @@ TEST_F(HeadlessWindowTest, ModalRunWithoutScriptEndsWithCancelAfterInit) {
   EXPECT_TRUE(w.destroyed());
   EXPECT_EQ(env_.backend.FindWindow(kTemplateId), nullptr);
   ASSERT_EQ(env_.backend.opened_windows().size(), 1u);
-  EXPECT_EQ(env_.backend.opened_windows()[0].caption, "Small");
+  EXPECT_EQ(env_.backend.opened_windows()[0].caption, "Sample");
 }
 
 TEST_F(HeadlessWindowTest, ScriptDrivesTheRunAndMessageBoxesRunANestedLoop) {
   HeadlessWindow& w = Open();
   events_.on_command = [&](int id) {
-    if (id == kGo) w.MessageBox("Camera changed IP Address");
-    if (id == kDefault) w.EndDialog(platform::kIdOk);
+    if (id == id::kExit) w.MessageBox("Camera changed IP Address");
+    if (id == id::kFind) w.EndDialog(platform::kIdOk);
   };
   std::vector<bool> click_taken_while_box_open;
   env_.backend.on_message_box = [&](const std::string&) {
-    click_taken_while_box_open.push_back(w.Click(kGo));
+    click_taken_while_box_open.push_back(w.Click(id::kExit));
     env_.backend.Pump();  // a posted notification is handled inside the box's loop
   };
   bool focus_given = false;
   env_.backend.SetModalScript(kTemplateId, [&](HeadlessWindow& running) {
-    focus_given = running.FocusedControl() == kGo;  // first control that can take it
+    focus_given = running.FocusedControl() == id::kExit;  // first control that can take it
     running.SetTimer(7, 1000);
     running.notification_target()->Post({0x501, 0, 0, ""});
-    EXPECT_TRUE(running.Click(kGo));
+    EXPECT_TRUE(running.Click(id::kExit));
+    EXPECT_TRUE(running.FocusControl(id::kPassword));  // Enter in an edit: the default button
     EXPECT_TRUE(running.PressEnter());
-    EXPECT_FALSE(running.Click(kGo));  // ended: the operator has nothing left to click
+    EXPECT_FALSE(running.Click(id::kExit));  // ended: the operator has nothing left to click
   });
 
   EXPECT_EQ(w.RunModal(), platform::kIdOk);
   EXPECT_TRUE(focus_given);
   EXPECT_EQ(click_taken_while_box_open, std::vector<bool>{false});
   EXPECT_EQ(env_.backend.message_boxes(), std::vector<std::string>{"Camera changed IP Address"});
-  EXPECT_EQ(events_.log, (std::vector<std::string>{"init", "command 10", "notify 1281",
-                                                   "command 13", "destroy"}));
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"init", "command 1", "notify 1281",
+                                                   "command 1000", "destroy"}));
   // Destroyed: timers dropped, notifications go nowhere.
   EXPECT_FALSE(w.TimerRunning(7));
   w.notification_target()->Post({0x501, 0, 0, ""});
@@ -644,22 +464,22 @@ TEST_F(HeadlessWindowTest, ParentKeepsItsTimersButTakesNoInputWhileAChildRuns) {
   constexpr int kChildTemplate = 501;
   HeadlessWindow& parent = Open();
   RecordingEvents child_events;
-  auto child_template = SmallTemplate();
+  auto child_template = SampleTemplate();
   child_template.id = kChildTemplate;
   events_.on_command = [&](int id) {
-    if (id != kGo) return;
+    if (id != id::kExit) return;
     auto child = env_.backend.CreateDialogWindow(child_template, child_events, &parent);
     child->RunModal();
   };
   env_.backend.SetModalScript(kChildTemplate, [&](HeadlessWindow& child) {
     EXPECT_EQ(env_.backend.FindWindow(kChildTemplate), &child);
-    EXPECT_FALSE(parent.Click(kGo));
+    EXPECT_FALSE(parent.Click(id::kExit));
     env_.backend.AdvanceTime(250);  // the parent's timer still ticks under the child
     EXPECT_TRUE(child.PressEscape());
   });
   parent.SetTimer(3, 100);
-  ASSERT_TRUE(parent.Click(kGo));
-  EXPECT_EQ(events_.log, (std::vector<std::string>{"command 10", "timer 3", "timer 3"}));
+  ASSERT_TRUE(parent.Click(id::kExit));
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"command 1", "timer 3", "timer 3"}));
   EXPECT_EQ(child_events.log, (std::vector<std::string>{"init", "command 2", "destroy"}));
   EXPECT_TRUE(parent.TakesInput());
   EXPECT_EQ(env_.backend.opened_windows().size(), 2u);
@@ -671,7 +491,7 @@ TEST(HeadlessBackend, MessageBoxWithoutWindowAndTextWindowsAreRecorded) {
   EXPECT_EQ(env.backend.message_boxes(),
             std::vector<std::string>{"Windows 소켓 초기화에 실패하였습니다."});
   RecordingEvents events;
-  auto window = env.backend.CreateDialogWindow(SmallTemplate(), events, nullptr);
+  auto window = env.backend.CreateDialogWindow(SampleTemplate(), events, nullptr);
   window->ShowTextWindow("ping", "reply\n");
   ASSERT_EQ(env.backend.text_windows().size(), 1u);
   EXPECT_EQ(env.backend.text_windows()[0].text, "reply\n");

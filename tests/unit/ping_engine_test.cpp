@@ -16,7 +16,7 @@ namespace ardvix::nettools {
 namespace {
 
 using pingtest::EchoReplyTo;
-using pingtest::Inbound;
+using Inbound = headless::IcmpArrival;
 using pingtest::kOther;
 using pingtest::kTarget;
 using Events = std::vector<std::string>;
@@ -37,8 +37,8 @@ std::string ErrorLine(const std::string& text) { return "post:500:0:0:" + text; 
 class PingEngine : public ::testing::Test {
  protected:
   PingEngine() {
-    host_.table["10.0.0.2"] = {kTarget};
-    host_.table["cam"] = {kTarget, kOther};
+    host_.SetResolution("10.0.0.2", {kTarget});
+    host_.SetResolution("cam", {kTarget, kOther});
   }
   Events Run(uint32_t count, const std::string& target = "10.0.0.2", int interface_index = 0) {
     auto recorder = std::make_shared<pingtest::RecordingTarget>();
@@ -46,10 +46,10 @@ class PingEngine : public ::testing::Test {
     return recorder->Events();
   }
 
-  pingtest::FakeClock clock_;
-  pingtest::SocketScript script_;
-  pingtest::FakeIcmpSocketFactory factory_{script_, clock_};
-  pingtest::TableHostInfo host_;
+  headless::VirtualClock clock_{pingtest::kClockStartMs};
+  headless::IcmpScript script_;
+  headless::FakeIcmpSocketFactory factory_{script_, clock_};
+  headless::FakeHostInfo host_;
   pingtest::FixedNeighbourTable neighbours_;
   pingtest::ArpScript arp_;
   pingtest::FakeArpProbeFactory arp_factory_{arp_};
@@ -210,7 +210,7 @@ TEST_F(PingEngine, CountersRunAcrossJobsAndALateReplyToAnEarlierJobIsSkipped) {
 TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
   struct Case {
     const char* name;
-    std::function<void(pingtest::SocketScript&)> setup;
+    std::function<void(headless::IcmpScript&)> setup;
     std::string target;
     Events expected;
     size_t requests;
@@ -378,7 +378,7 @@ TEST_F(PingEngine, EchoRequestsLeaveThroughTheInterfaceOfTheSegment) {
     script_ = {};
     arp_ = {};
     arp_.answer_after_probes = 1;
-    host_.interfaces = c.interfaces;
+    host_.SetInterfaces(c.interfaces);
     const Events events = Run(2, "10.0.0.2", c.given);
     EXPECT_EQ(script_.interfaces, (std::vector<int>{c.used, c.used})) << c.name;
     EXPECT_EQ(arp_.sent, c.used > 0 ? 2 : 0) << c.name;

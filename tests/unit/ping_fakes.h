@@ -1,49 +1,34 @@
-// Fakes for the ping engine's tests: a scripted ICMP socket, a clock that moves only when a
-// wait times out, a resolution table, a neighbour table and a target that records every
-// notification with how it was delivered.
+// What the ping engine's tests share besides the headless fakes (the ICMP socket, the virtual
+// clock, the host table): builders of the datagrams a host answers with, a neighbour table,
+// address-conflict probes and a target that records every notification with how it was
+// delivered.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
+#include <cstdio>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "nettools/neighbour_table.h"
 #include "nettools/ping_echo_request.h"
 #include "platform/arp_probe.h"
-#include "platform/clock.h"
-#include "platform/host_info.h"
-#include "platform/icmp_socket.h"
+#include "platform/headless/fake_host_info.h"
+#include "platform/headless/fake_icmp_socket.h"
+#include "platform/headless/virtual_clock.h"
 #include "platform/window.h"
 
 namespace ardvix::pingtest {
 
 inline constexpr uint32_t kTarget = 0x0A000002;  // 10.0.0.2
 inline constexpr uint32_t kOther = 0x0A000009;   // 10.0.0.9
-
-class FakeClock : public platform::Clock {
- public:
-  uint32_t TickCountMs() const override {
-    std::lock_guard lock(mutex_);
-    return now_;
-  }
-  void SleepMs(uint32_t ms) override { Advance(ms); }
-  platform::LocalDateTime LocalTimeNow() const override { return {}; }
-  void Advance(uint32_t ms) {
-    std::lock_guard lock(mutex_);
-    now_ += ms;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  uint32_t now_ = 0xFFFFF000u;  // close to the wrap, which the engine must survive
-};
+// The clock starts close to the wrap of the tick count, which the engine must survive.
+inline constexpr uint64_t kClockStartMs = 0xFFFFF000u;
 
 // An IPv4 datagram as a raw socket delivers it, with the header length given in words.
 inline std::vector<uint8_t> Ipv4Datagram(std::span<const uint8_t> icmp, uint8_t ttl = 64,
@@ -71,132 +56,6 @@ inline std::vector<uint8_t> HostUnreachableFor(const std::vector<uint8_t>& reque
   icmp.insert(icmp.end(), quoted.begin(), quoted.end());
   return Ipv4Datagram(icmp);
 }
-
-struct Inbound {
-  std::vector<uint8_t> bytes;
-  uint32_t source = kTarget;
-  int64_t arrival_us = 0;
-  int receive_error = 0;  // non-zero: Receive fails with this errno
-};
-
-// What the scripted socket does; shared with the test, which reads what was sent.
-struct SocketScript {
-  platform::IcmpSocketKind kind = platform::IcmpSocketKind::kRaw;
-  int open_error = 0;
-  int close_error = 0;
-  std::vector<int> send_errors;  // by send attempt from 0; 0 or missing: sent
-  int wait_error = 0;            // non-zero: every wait fails
-  // Called after each send with the request and its number; returns what then arrives.
-  std::function<std::vector<Inbound>(const std::vector<uint8_t>&, int)> on_send;
-  std::function<void()> on_wait;  // lets a test block a job at its wait
-
-  std::vector<std::vector<uint8_t>> sent;
-  std::vector<uint32_t> destinations;  // of every send attempt
-  std::vector<int> interfaces;         // the interface index of every send attempt
-  int waits = 0;
-  bool closed = false;
-};
-
-class FakeIcmpSocket : public platform::IcmpSocket {
- public:
-  FakeIcmpSocket(SocketScript& script, FakeClock& clock) : script_(script), clock_(clock) {}
-  platform::IcmpSocketKind kind() const override { return script_.kind; }
-  platform::IcmpSendResult SendTo(std::span<const uint8_t> message, uint32_t to,
-                                  int interface_index) override {
-    const size_t attempt = script_.destinations.size();
-    script_.destinations.push_back(to);
-    script_.interfaces.push_back(interface_index);
-    platform::IcmpSendResult result;
-    result.sent_at_us = 1'000'000 * static_cast<int64_t>(attempt + 1);
-    if (attempt < script_.send_errors.size() && script_.send_errors[attempt] != 0) {
-      result.error_code = script_.send_errors[attempt];
-      return result;
-    }
-    std::vector<uint8_t> bytes(message.begin(), message.end());
-    script_.sent.push_back(bytes);
-    if (script_.on_send) {
-      for (Inbound& in : script_.on_send(bytes, static_cast<int>(script_.sent.size()) - 1)) {
-        if (in.arrival_us == 0) in.arrival_us = result.sent_at_us + 3000;
-        inbox_.push_back(std::move(in));
-      }
-    }
-    result.bytes = static_cast<int>(message.size());
-    return result;
-  }
-  platform::IcmpWaitResult WaitReadable(uint32_t timeout_ms, platform::StopEvent& stop) override {
-    ++script_.waits;
-    if (script_.on_wait) script_.on_wait();
-    if (stop.IsSignalled()) return {platform::IcmpWaitState::kStopped, 0};
-    if (script_.wait_error != 0) return {platform::IcmpWaitState::kFailed, script_.wait_error};
-    if (!inbox_.empty()) return {platform::IcmpWaitState::kReadable, 0};
-    clock_.Advance(timeout_ms);
-    return {platform::IcmpWaitState::kTimedOut, 0};
-  }
-  platform::IcmpReceiveResult Receive(std::span<uint8_t> buffer) override {
-    platform::IcmpReceiveResult result;
-    Inbound in = std::move(inbox_.front());
-    inbox_.pop_front();
-    if (in.receive_error != 0) {
-      result.error_code = in.receive_error;
-      return result;
-    }
-    const size_t n = std::min(buffer.size(), in.bytes.size());
-    std::copy_n(in.bytes.begin(), n, buffer.begin());
-    result.bytes = static_cast<int>(n);
-    result.source = in.source;
-    result.arrival_us = in.arrival_us;
-    return result;
-  }
-  int Close() override {
-    script_.closed = true;
-    return script_.close_error;
-  }
-
- private:
-  SocketScript& script_;
-  FakeClock& clock_;
-  std::deque<Inbound> inbox_;
-};
-
-class FakeIcmpSocketFactory : public platform::IcmpSocketFactory {
- public:
-  FakeIcmpSocketFactory(SocketScript& script, FakeClock& clock) : script_(script), clock_(clock) {}
-  platform::IcmpOpenResult Open() override {
-    if (script_.open_error != 0) return {nullptr, script_.open_error};
-    return {std::make_unique<FakeIcmpSocket>(script_, clock_), 0};
-  }
-
- private:
-  SocketScript& script_;
-  FakeClock& clock_;
-};
-
-// Resolves names from a table; on_resolve lets a test hold a job inside its resolution.
-class TableHostInfo : public platform::HostInfo {
- public:
-  std::optional<std::string> HostName() override { return "pc"; }
-  std::optional<std::vector<uint32_t>> ResolveIpv4(const std::string& name) override {
-    if (on_resolve) on_resolve(name);
-    std::lock_guard lock(mutex_);
-    resolved.push_back(name);
-    const auto it = table.find(name);
-    if (it == table.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<platform::InterfaceInfo> Ipv4Interfaces() override { return interfaces; }
-  std::vector<std::string> Resolved() {
-    std::lock_guard lock(mutex_);
-    return resolved;
-  }
-
-  std::map<std::string, std::vector<uint32_t>> table;
-  std::function<void(const std::string&)> on_resolve;
-  std::vector<platform::InterfaceInfo> interfaces;
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> resolved;
-};
 
 class FixedNeighbourTable : public nettools::NeighbourTable {
  public:

@@ -45,10 +45,10 @@ class ResolutionGate {
 class PingWorkerTest : public ::testing::Test {
  protected:
   PingWorkerTest() {
-    for (const char* name : {"hold", "b", "c"}) host_.table[name] = {pingtest::kTarget};
+    for (const char* name : {"hold", "b", "c"}) host_.SetResolution(name, {pingtest::kTarget});
     host_.on_resolve = [this](const std::string& name) { gate_.Enter(name); };
     script_.on_send = [](const std::vector<uint8_t>& request, int) {
-      return std::vector<pingtest::Inbound>{{pingtest::EchoReplyTo(request)}};
+      return std::vector<headless::IcmpArrival>{{pingtest::EchoReplyTo(request)}};
     };
     env_.sockets = &factory_;
     env_.host = &host_;
@@ -57,10 +57,10 @@ class PingWorkerTest : public ::testing::Test {
   }
   ~PingWorkerTest() override { gate_.Release(); }
 
-  pingtest::FakeClock clock_;
-  pingtest::SocketScript script_;
-  pingtest::FakeIcmpSocketFactory factory_{script_, clock_};
-  pingtest::TableHostInfo host_;
+  headless::VirtualClock clock_{pingtest::kClockStartMs};
+  headless::IcmpScript script_;
+  headless::FakeIcmpSocketFactory factory_{script_, clock_};
+  headless::FakeHostInfo host_;
   ResolutionGate gate_;
   PingEnvironment env_;
 };
@@ -78,7 +78,7 @@ TEST_F(PingWorkerTest, TwoJobsHandedOverDuringAJobRunOnlyTheLaterOneNext) {
     gate_.Release();
     ASSERT_TRUE(third->WaitFor("post:501", 1, 5000));
   }
-  EXPECT_EQ(host_.Resolved(), (std::vector<std::string>{"hold", "c"}));
+  EXPECT_EQ(host_.resolved_names(), (std::vector<std::string>{"hold", "c"}));
   EXPECT_EQ(first->Events().front(), "post:500:1:0:Pinging hold [10.0.0.2] with 32 bytes of data:");
   EXPECT_EQ(first->Count("post:501"), 1);
   EXPECT_TRUE(second->Events().empty());

@@ -30,6 +30,6 @@ class FakeCommandInterpreter : public platform::CommandInterpreter {
   mutable std::mutex mutex_;
   std::vector<std::string> commands_;
   std::map<std::string, platform::CommandResult> results_;
-  };
+};
 
 }  // namespace ardvix::headless

@@ -10,6 +10,7 @@ std::optional<std::string> FakeHostInfo::HostName() {
 }
 
 std::optional<std::vector<uint32_t>> FakeHostInfo::ResolveIpv4(const std::string& name) {
+  if (on_resolve) on_resolve(name);
   std::lock_guard lock(mutex_);
   resolved_names_.push_back(name);
   auto it = resolution_.find(name);

@@ -1,8 +1,10 @@
 // What the PC knows of itself, as a test sets it: a host name (or none), a resolution table
-// and an interface list. A name missing from the table does not resolve.
+// and an interface list. A name missing from the table does not resolve. Every name asked
+// for is recorded, and a hook lets a test hold a resolving thread.
 // Threads: any (the ping worker resolves on its own thread).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,6 +27,10 @@ class FakeHostInfo : public platform::HostInfo {
   void SetUnresolvable(const std::string& name);
   void SetInterfaces(std::vector<platform::InterfaceInfo> interfaces);
   std::vector<std::string> resolved_names() const;  // every name asked for, in order
+
+  // Called on the resolving thread before each resolution, without the lock held (it may
+  // block). Set before use.
+  std::function<void(const std::string& name)> on_resolve;
 
  private:
   mutable std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include "platform/headless/fake_udp_network.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -170,9 +172,12 @@ int FakeUdpNetwork::SendTo(uint16_t port, std::vector<uint8_t> bytes, const std:
   datagram.address = address;
   datagram.port = to_port;
   auto it = open_.find(port);
+  in_addr parsed{};
   if (it == open_.end()) {
     datagram.local_port = 0;
     datagram.failed = true;
+  } else if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
+    datagram.failed = true;  // not a dotted IPv4 address: the kernel's socket refuses it too
   } else {
     datagram.broadcast_on = it->second.broadcast_on != 0;
     // Linux refuses a broadcast from a socket without the broadcast option (EACCES).

@@ -104,7 +104,11 @@ bool HoldsLimitedText(const ControlState& c) {
 void HeadlessWindow::SetText(int id, const std::string& utf8) {
   if (auto* c = Find(id)) {
     const std::string shown = ShownText(utf8);
-    c->text = HoldsLimitedText(*c) ? TypedText(shown, c->text_limit, false, c->text_length) : shown;
+    // An upper-case edit shows code's text in capitals too, as the Qt backend's does.
+    c->text = HoldsLimitedText(*c)
+                  ? TypedText(shown, c->text_limit, (c->style & platform::kUpperCase) != 0,
+                              c->text_length)
+                  : shown;
     c->scrolled_to_end = false;
   }
 }
@@ -349,12 +353,10 @@ bool HeadlessWindow::TypeText(int id, const std::string& utf8) {
   return true;
 }
 
-bool HeadlessWindow::TypeIpAddress(int id, const std::string& dotted_with_blanks) {
+bool HeadlessWindow::TypeIpAddress(int id, const std::string& keys) {
   ControlState* c = Operable(id);
   if (!c || c->kind != ControlKind::kIpAddress) return false;
-  const auto parts = TypedIpAddress(dotted_with_blanks);
-  if (!parts) return false;
-  c->ip = *parts;
+  c->ip = TypedIpAddress(keys);
   return true;
 }
 
@@ -429,14 +431,28 @@ bool HeadlessWindow::ChooseItem(int dropdown_id, int index) {
 
 bool HeadlessWindow::PressEnter() {
   if (!TakesInput()) return false;
-  for (const auto& c : controls_) {
-    if (c.kind != ControlKind::kDefPushButton) continue;
-    // A default button that cannot be pressed makes Enter do nothing.
-    if (!c.visible || !c.enabled) return false;
-    events_.OnCommand(c.id);
-    return true;
+  // A focused push button takes Enter itself, as it does on the Qt backend.
+  if (const ControlState* focused = Find(focus_)) {
+    if ((focused->kind == ControlKind::kPushButton ||
+         focused->kind == ControlKind::kDefPushButton) &&
+        focused->visible && focused->enabled) {
+      events_.OnCommand(focused->id);
+      return true;
+    }
   }
-  events_.OnCommand(platform::kIdOk);
+  int id = platform::kIdOk;
+  for (const auto& c : controls_) {
+    if (c.kind == ControlKind::kDefPushButton) {
+      id = c.id;
+      break;
+    }
+  }
+  // A default button (or, without one, an OK button) that cannot be pressed makes Enter do
+  // nothing.
+  if (const ControlState* target = Find(id)) {
+    if (!target->visible || !target->enabled) return false;
+  }
+  events_.OnCommand(id);
   return true;
 }
 
@@ -458,6 +474,7 @@ bool HeadlessWindow::FocusControl(int id) {
   ControlState* c = Operable(id);
   if (!c || !CanTakeFocus(*c)) return false;
   const int previous = focus_;
+  if (previous == id) return true;  // a click within the focused control moves nothing
   focus_ = id;
   events_.OnFocusGained(id, previous);
   return true;

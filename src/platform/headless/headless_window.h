@@ -44,8 +44,9 @@ class HeadlessWindow : public platform::Window {
   bool IsControlVisible(int id) const override;
   void EnableControl(int id, bool enable) override;
   bool IsControlEnabled(int id) const override;
-  // A single-line edit keeps at most its text limit, also of a text set by code (as the Qt
-  // line edit does); a multi-line edit is not limited.
+  // A single-line edit keeps at most its text limit, also of a text set by code, and an
+  // upper-case one shows it in capitals (as the Qt line edit does); a multi-line edit is
+  // neither limited nor changed.
   void SetText(int id, const std::string& utf8) override;
   // A drop-down gives its selected item, an address field "a.b.c.d" (blanks read 0).
   std::string GetText(int id) const override;
@@ -94,9 +95,9 @@ class HeadlessWindow : public platform::Window {
   // Replaces an edit's text as typing it would: at most text-limit characters (UTF-8 code
   // points), letters in capitals for kUpperCase. A read-only edit refuses. Fires nothing.
   bool TypeText(int id, const std::string& utf8);
-  // "10.0..5" fills parts 1, 2 and 4 and leaves the third blank; "" blanks all. A part
-  // above 255 becomes 255, as the field corrects it. Malformed input returns false.
-  bool TypeIpAddress(int id, const std::string& dotted_with_blanks);
+  // Empties the field, then types these keys from its first part (see TypedIpAddress):
+  // "10.0.0.5" fills it, "10.0.>5" leaves the third part blank, "" blanks all. Fires nothing.
+  bool TypeIpAddress(int id, const std::string& keys);
   bool ClickList(int list_id);
   // OnListClick, then OnListDoubleClick(list_id, row); row -1 is the list's empty area.
   // A double click on a row selects that row alone, as the click before it does.
@@ -111,13 +112,14 @@ class HeadlessWindow : public platform::Window {
   // row (-1: none) for the menu item that has it. Refuses a shortcut no item has.
   bool PressListShortcut(int list_id, const std::string& shortcut);
   bool ChooseItem(int dropdown_id, int index);  // selects, then OnSelectionChange
-  // OnCommand of the default push button (when it can be pressed), or OnCommand(1) when the
-  // window has none.
+  // OnCommand of the focused push button; with the focus elsewhere, of the default push
+  // button (when it can be pressed), or OnCommand(1) when the window has none.
   bool PressEnter();
   bool PressEscape();  // OnCommand(kIdCancel)
   bool CloseBox();     // OnCommand(kIdCancel)
   bool ChooseSysCommand(int command);
-  bool FocusControl(int id);  // moves the focus, then OnFocusGained(id, previous)
+  // Moves the focus, then OnFocusGained(id, previous); nothing fires when id has it already.
+  bool FocusControl(int id);
 
   // --- Introspection. ---
   const platform::DialogTemplate& tmpl() const { return tmpl_; }

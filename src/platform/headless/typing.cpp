@@ -75,28 +75,46 @@ std::string ShownText(const std::string& utf8) {
   return shown;
 }
 
-std::optional<platform::IpAddressParts> TypedIpAddress(const std::string& dotted_with_blanks) {
-  platform::IpAddressParts parts;
-  if (dotted_with_blanks.empty()) return parts;
-  std::vector<std::string> fields(1);
-  for (char c : dotted_with_blanks) {
-    if (c == '.') {
-      fields.emplace_back();
-    } else if (c >= '0' && c <= '9') {
-      fields.back().push_back(c);
-    } else {
-      return std::nullopt;
+platform::IpAddressParts TypedIpAddress(const std::string& keys) {
+  constexpr int kParts = 4;
+  constexpr size_t kMaxDigits = 3;
+  std::string parts[kParts];
+  int at = 0;
+  bool selected = false;  // the part's text is selected: the next digit replaces it
+  const auto move_to = [&](int index, bool select_all) {
+    at = index;
+    selected = select_all && !parts[at].empty();
+  };
+  for (const char key : keys) {
+    std::string& part = parts[at];
+    if (key >= '0' && key <= '9') {
+      if (selected) {
+        part.clear();
+        selected = false;
+      } else if (part.size() >= kMaxDigits) {
+        continue;  // the part is full
+      }
+      part.push_back(key);
+      if (std::stoi(part) > 255) part = "255";
+      if (part.size() >= kMaxDigits && at + 1 < kParts) move_to(at + 1, true);
+    } else if (key == '.' || key == ' ') {
+      if (at + 1 < kParts && !part.empty()) move_to(at + 1, true);
+    } else if (key == '>') {
+      if (selected) {
+        selected = false;  // the first press only leaves the selection, at its end
+      } else if (at + 1 < kParts) {
+        move_to(at + 1, false);
+      }
     }
+    // Any other key is refused, as the part takes digits only.
   }
-  if (fields.size() > 4) return std::nullopt;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].empty()) continue;
-    if (fields[i].size() > 3) return std::nullopt;
-    const int value = std::stoi(fields[i]);
-    parts.part[i] = static_cast<uint8_t>(value > 255 ? 255 : value);
-    ++parts.filled;
+  platform::IpAddressParts address;
+  for (int i = 0; i < kParts; ++i) {
+    if (parts[i].empty()) continue;
+    address.part[i] = static_cast<uint8_t>(std::stoi(parts[i]));
+    ++address.filled;
   }
-  return parts;
+  return address;
 }
 
 }  // namespace ardvix::headless

@@ -1,7 +1,6 @@
 // What an edit or an address field holds after the operator has typed into it.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/window.h"
@@ -19,9 +18,11 @@ std::string TypedText(const std::string& utf8, int max_chars, bool upper_case,
 // take UTF-8, every byte that is not part of a well-formed UTF-8 sequence becomes U+FFFD.
 std::string ShownText(const std::string& utf8);
 
-// The parts of an address field after typing "a.b.c.d", where any part may be left blank
-// ("10.0..5"); "" leaves all four blank. A number above 255 is corrected to 255 as the field
-// does. nullopt for what cannot be typed: more than four parts, non-digits, over 3 digits.
-std::optional<platform::IpAddressParts> TypedIpAddress(const std::string& dotted_with_blanks);
+// The parts of an empty address field after these keys, typed from its first part as the Qt
+// field takes them: a part holds three digits at most and a third digit moves on to the
+// next part; a part above 255 becomes 255; '.' (or a space) moves on from a part that is not
+// blank and is otherwise ignored; '>' is the Right arrow, which moves on to the next part
+// leaving this one as it is ("10.0.>5" leaves the third blank); any other key is refused.
+platform::IpAddressParts TypedIpAddress(const std::string& keys);
 
 }  // namespace ardvix::headless

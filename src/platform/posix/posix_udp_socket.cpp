@@ -48,7 +48,7 @@ int ArrivalInterface(msghdr& message) {
 
 // One datagram taken from the kernel without waiting.
 struct KernelDatagram {
-  ssize_t received = -1;  // what recvmsg returned; errno tells the failure when negative
+  ssize_t received = -1;   // what recvmsg returned; errno tells the failure when negative
   bool truncated = false;  // longer than the buffer: the rest is lost
   sockaddr_in source{};
   int interface_index = 0;

@@ -13,8 +13,8 @@
 namespace ardvix::platform::qt {
 
 void ShowWarningBox(QWidget* parent, const std::string& utf8) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                  DisplayedLines(utf8), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), DisplayedLines(utf8),
+                  QMessageBox::Ok, parent);
   // Plain text always: messages may carry texts that came from the network.
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
