@@ -264,25 +264,13 @@ TEST_P(FakeSocketReceive, ReturnsWhatWasQueued) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FakeSocketReceive,
-    ::testing::Values(ReceiveCase{"FitsTheBuffer",
-                                  [](FakeUdpNetwork& n, uint16_t p) {
-                                    n.Deliver(p, std::vector<uint8_t>(300, 0xAB), "10.0.0.9", 7005);
-                                  },
-                                  ReceiveError::kNone, 300, 0},
-                      ReceiveCase{"LongerThanTheBuffer",
-                                  [](FakeUdpNetwork& n, uint16_t p) {
-                                    std::vector<uint8_t> bytes(301, 0xAB);
-                                    bytes[300] = 0xCD;
-                                    n.Deliver(p, bytes, "10.0.0.9", 7005);
-                                  },
-                                  ReceiveError::kTruncated, 300, 0},
-                      ReceiveCase{"ScriptedFailure",
+    // Sizes, truncation and an empty queue are among the rules both sockets keep
+    // (support/udp_cases.cpp); here, what a test scripts.
+    ::testing::Values(ReceiveCase{"ScriptedFailure",
                                   [](FakeUdpNetwork& n, uint16_t p) {
                                     n.DeliverError(p, ReceiveError::kOther, ECONNREFUSED);
                                   },
                                   ReceiveError::kOther, -1, ECONNREFUSED},
-                      ReceiveCase{"NothingWaiting", [](FakeUdpNetwork&, uint16_t) {},
-                                  ReceiveError::kWouldBlock, -1, 0},
                       ReceiveCase{"ReadinessWithoutData",
                                   [](FakeUdpNetwork& n, uint16_t p) { n.SignalReadable(p); },
                                   ReceiveError::kWouldBlock, -1, 0}),
