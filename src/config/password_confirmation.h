@@ -29,7 +29,7 @@ class PasswordConfirmation {
   void OnAuthFail();
   void OnAuthError();
 
-  bool awaiting() const { return c_.auth_channel->needs_create() == 0; }
+  bool awaiting() const { return !c_.auth_channel->needs_create(); }
 
  private:
   ConfigContext c_;
