@@ -39,17 +39,13 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id
   log_box_.Attach(&w, window::IDC_LOG);
   list_ = std::make_unique<discovery::DeviceList>(w, window::IDC_DEVICE_LIST);
 
-  discovery::DiscoveryContext context;
-  context.window = &w;
-  context.out = this;
-  context.channel = &channel_;
-  context.list = list_.get();
-  context.shell = &shell_;
-  context.send_buffer = &send_buffer_;
-  context.receive_buffer = &receive_buffer_;
-  context.local_text = [] { return std::string_view(kLocalText); };
-  flow_ = std::make_unique<discovery::DiscoveryFlow>(context);
-  channel_.OpenIfNeeded();
+  state_.window = &w;
+  state_.out = this;
+  state_.shell = &shell_;
+  std::strcpy(state_.local_address.text.data(), kLocalText);
+  state_.local_address.length = static_cast<int>(std::strlen(kLocalText));
+  flow_ = std::make_unique<discovery::DiscoveryFlow>(state_, *list_);
+  state_.broadcast_socket.OpenIfNeeded();
 
   announcement_.assign(protocol::kFrameLength, 0);
   Put(announcement_, 19, "10.77.0.254");
@@ -65,7 +61,7 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id
   list_->DeleteAllRows();
 }
 
-AnnouncementHarness::~AnnouncementHarness() { channel_.Close(); }
+AnnouncementHarness::~AnnouncementHarness() { state_.broadcast_socket.Close(); }
 
 void AnnouncementHarness::FillTo(int rows) {
   list_->DeleteAllRows();
@@ -89,7 +85,8 @@ void AnnouncementHarness::HandleListedDevice(int index) { Handle(index); }
 
 void AnnouncementHarness::Handle(int device_index) {
   Put(announcement_, 0, MacOf(device_index));
-  network_.Deliver(channel_.local_port(), announcement_, "10.77.3.4", protocol::DEVICE_PORT);
+  network_.Deliver(state_.broadcast_socket.local_port(), announcement_, "10.77.3.4",
+                   protocol::DEVICE_PORT);
   flow_->OnBroadcastReceive();
 }
 

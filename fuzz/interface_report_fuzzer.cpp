@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.SetResolution("fuzzhost", resolved);
   NoOutput out;
   std::array<char, 20> text{};
-  if (nettools::DetectLocalAddress(host, out, text) == 1) {
+  if (nettools::DetectLocalAddress(host, out, text)) {
     const std::string_view t(text.data());
     Require(t.size() <= 19 && t.size() >= 11, "local address text of an odd length");
     Require(t.substr(0, 3) == "LI=" && t.back() == '\n', "local address text malformed");

@@ -9,7 +9,7 @@
 
 namespace ardvix::config {
 
-using namespace window;  // control and timer ids
+using namespace window;  // control and timer ids, the main window's state
 
 namespace {
 constexpr const char* kSelectAddress = "IP Address를 선택해 주십시오";
@@ -32,26 +32,25 @@ std::string AddressLine(const char* label, const platform::IpAddressParts& parts
 }
 
 void NetworkSettingsChange::StartAddressProbe() {
-  if (ping_running_) {
+  if (state_.probe.running) {
     OnProbeDone();
     return;
   }
-  const platform::IpAddressParts address = c_.window->GetIpAddress(IDC_IP_ADDRESS);
+  const platform::IpAddressParts address = state_.window->GetIpAddress(IDC_IP_ADDRESS);
   if (address.filled == 0) {
-    c_.out->ShowMessage(kSelectAddress);
+    state_.out->ShowMessage(kSelectAddress);
     return;
   }
-  c_.device.save_data_exchange();
+  state_.forms->SaveDataExchange();
   StartPing(Dotted(address));
 }
 
 void NetworkSettingsChange::StartPing(const std::string& target) {
   // The device stays on its segment when its address changes: the new address is probed
   // there, out of the interface the device answered on.
-  const int interface_index = c_.device.interface_index ? c_.device.interface_index() : 0;
-  c_.pinger->StartJob(kProbeCount, target, c_.self, interface_index);
-  c_.window->SetTimer(TIMER_PING, TIMER_PING_MS);
-  ping_running_ = 1;
+  pinger_.StartJob(kProbeCount, target, self_, state_.device.interface_index);
+  state_.window->SetTimer(TIMER_PING, TIMER_PING_MS);
+  state_.probe.running = true;
 }
 
 bool NetworkSettingsChange::BuildAddressSet() {
@@ -62,60 +61,61 @@ bool NetworkSettingsChange::BuildAddressSet() {
       {IDC_IP_ADDRESS, "address"}, {IDC_GATEWAY, "gateway"}, {IDC_SUBNET_MASK, "netmask"}};
   std::string lines;
   for (const auto& field : kFields) {
-    const platform::IpAddressParts parts = c_.window->GetIpAddress(field.control);
+    const platform::IpAddressParts parts = state_.window->GetIpAddress(field.control);
     if (parts.filled != 4 || parts.part[0] == 0) {
-      c_.out->ShowMessage(kIncorrectConfiguration);
+      state_.out->ShowMessage(kIncorrectConfiguration);
       return false;
     }
     lines += AddressLine(field.label, parts);
   }
-  protocol::BuildFrame(*c_.send_buffer, protocol::kCmdAddressSet,
-                       {"MAC", *c_.device.mac, lines, c_.local_text()});
+  protocol::BuildFrame(state_.send_buffer, protocol::kCmdAddressSet,
+                       {"MAC", state_.device.mac, lines, state_.local_address.view()});
   return true;
 }
 
 void NetworkSettingsChange::BuildDynamicSet() {
-  protocol::BuildFrame(*c_.send_buffer, protocol::kCmdDynamicSet,
-                       {"MAC", *c_.device.mac, c_.local_text()});
+  protocol::BuildFrame(state_.send_buffer, protocol::kCmdDynamicSet,
+                       {"MAC", state_.device.mac, state_.local_address.view()});
 }
 
 void NetworkSettingsChange::SendCommand() {
-  c_.shell->Run(nettools::kArpFlushCommand);
-  c_.ip_change_channel->SendCommand(*c_.send_buffer);
+  state_.shell->Run(nettools::kArpFlushCommand);
+  state_.ip_change_socket.SendCommand(state_.send_buffer);
 }
 
 void NetworkSettingsChange::OnProbeDone() {
-  ping_running_ = 0;
-  c_.window->KillTimer(TIMER_PING);
-  c_.send_buffer->fill(0);
-  c_.ip_change_channel->OpenIfNeeded();
+  state_.probe.running = false;
+  state_.window->KillTimer(TIMER_PING);
+  state_.send_buffer.fill(0);
+  state_.ip_change_socket.OpenIfNeeded();
 
   // The outcome is taken now: the boxes below run nested loops.
-  const int reply = reply_flag_, timeout = timeout_flag_, nohost = nohost_flag_;
-  reply_flag_ = timeout_flag_ = nohost_flag_ = 0;
+  ProbeState& probe = state_.probe;
+  const bool reply = probe.reply, timeout = probe.timeout, nohost = probe.nohost;
+  probe.reply = probe.timeout = probe.nohost = false;
 
-  if (*c_.device.address_mode == 0) {
+  if (state_.address_mode == AddressMode::kDynamic) {
     BuildDynamicSet();
     SendCommand();
     return;
   }
   if (!BuildAddressSet()) return;
   const auto refuse = [&](const char* text) {
-    c_.window->EnableControl(IDC_IP_CHANGE, true);
-    c_.out->ShowMessage(text);
-    c_.out->SetStatus(text);
+    state_.window->EnableControl(IDC_IP_CHANGE, true);
+    state_.out->ShowMessage(text);
+    state_.out->SetStatus(text);
   };
   // Only real answers count as replies, so one answered request means the address is in
   // use, even when the other timed out.
   if (reply) {
     refuse(kOccupied);
   } else if (timeout) {
-    if (c_.device.mac->empty()) {
-      c_.out->ShowMessage(kNoMac);
+    if (state_.device.mac.empty()) {
+      state_.out->ShowMessage(kNoMac);
     } else {
       SendCommand();
     }
-    c_.window->EnableControl(IDC_PASSWORD, true);
+    state_.window->EnableControl(IDC_PASSWORD, true);
   } else if (nohost) {
     refuse(kInvalidAddress);
   } else {
@@ -124,37 +124,37 @@ void NetworkSettingsChange::OnProbeDone() {
 }
 
 void NetworkSettingsChange::OnIpChangeReceive() {
-  c_.receive_buffer->fill(0);
-  c_.send_buffer->fill(0);
-  const platform::ReceiveResult r = c_.ip_change_channel->Receive(*c_.receive_buffer);
+  state_.receive_buffer.fill(0);
+  state_.send_buffer.fill(0);
+  const platform::ReceiveResult r = state_.ip_change_socket.Receive(state_.receive_buffer);
   if (!r.ok()) {
-    protocol::HandleFailedReceive(r, *c_.receive_buffer, protocol::IpChangeReceiveMessages(),
-                                  *c_.ip_change_channel, *c_.out);
+    protocol::HandleFailedReceive(r, state_.receive_buffer, protocol::IpChangeReceiveMessages(),
+                                  state_.ip_change_socket, *state_.out);
     return;
   }
   const auto code =
-      protocol::MatchAnswer(*c_.receive_buffer, c_.local_text(),
+      protocol::MatchAnswer(state_.receive_buffer, state_.local_address.view(),
                             {protocol::kCodeAddressSet, protocol::kCodeDynamicOrVideoDone});
   if (!code) {
-    c_.window->EnableControl(IDC_IP_CHANGE, true);
-    c_.ip_change_channel->MarkNeedsCreate();
-    c_.out->ShowNotice(kNotForThisPc);
+    state_.window->EnableControl(IDC_IP_CHANGE, true);
+    state_.ip_change_socket.MarkNeedsCreate();
+    state_.out->ShowNotice(kNotForThisPc);
     return;
   }
-  c_.ip_change_channel->Close();
-  c_.window->EnableControl(IDC_IP_CHANGE, true);
-  c_.list->DeleteAllRows();
+  state_.ip_change_socket.Close();
+  state_.window->EnableControl(IDC_IP_CHANGE, true);
+  list_.DeleteAllRows();
   for (int id : {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK})
-    c_.window->SetIpAddress(id, 0, 0, 0, 0);
-  c_.device.mac->clear();
-  c_.device.id->clear();
-  c_.device.password->clear();
-  c_.discovery->StopBroadcast();
-  c_.discovery->StartBroadcast();
+    state_.window->SetIpAddress(id, 0, 0, 0, 0);
+  state_.device.mac.clear();
+  state_.device.id.clear();
+  state_.device.password.clear();
+  discovery_.StopBroadcast();
+  discovery_.StartBroadcast();
   const bool address_set = *code == protocol::kCodeAddressSet;
-  c_.out->SetStatus(address_set ? "Server changed network configuration"
-                                : "Camera changed Dynamic");
-  c_.out->ShowMessage(address_set ? "Camera changed IP Address" : "Server changed Dynamic set");
+  state_.out->SetStatus(address_set ? "Server changed network configuration"
+                                    : "Camera changed Dynamic");
+  state_.out->ShowMessage(address_set ? "Camera changed IP Address" : "Server changed Dynamic set");
 }
 
 }  // namespace ardvix::config

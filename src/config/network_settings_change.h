@@ -5,11 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "config/config_context.h"
+#include "discovery/device_list.h"
+#include "discovery/discovery_flow.h"
+#include "nettools/ping_worker.h"
 #include "platform/window.h"
+#include "ui/main_window_state.h"
 
 namespace ardvix::config {
 
@@ -20,13 +24,21 @@ std::string AddressLine(const char* label, const platform::IpAddressParts& parts
 
 class NetworkSettingsChange {
  public:
-  explicit NetworkSettingsChange(const ConfigContext& context) : c_(context) {}
+  // Works on the main window's state, its device list and discovery flow; the ping worker
+  // runs the probes and reports to the main window. Owns none of them.
+  NetworkSettingsChange(window::MainWindowState& state, discovery::DeviceList& list,
+                        discovery::DiscoveryFlow& discovery, nettools::PingJobRunner& pinger)
+      : state_(state),
+        list_(list),
+        discovery_(discovery),
+        pinger_(pinger),
+        self_(state.window->notification_target()) {}
 
   void StartAddressProbe();
   // Outcome notifications of the ping worker.
-  void OnPingReply() { reply_flag_ = 1; }
-  void OnPingTimeout() { timeout_flag_ = 1; }
-  void OnPingNoHost() { nohost_flag_ = 1; }
+  void OnPingReply() { state_.probe.reply = true; }
+  void OnPingTimeout() { state_.probe.timeout = true; }
+  void OnPingNoHost() { state_.probe.nohost = true; }
   // WM_PING_DONE: the probe is over; judge it and send the command.
   void OnProbeDone();
   // WM_IPCHANGE_RECEIVE: the device's answer.
@@ -40,11 +52,11 @@ class NetworkSettingsChange {
   void BuildDynamicSet();
   void SendCommand();
 
-  ConfigContext c_;
-  int ping_running_ = 0;
-  int reply_flag_ = 0;
-  int timeout_flag_ = 0;
-  int nohost_flag_ = 0;
+  window::MainWindowState& state_;
+  discovery::DeviceList& list_;
+  discovery::DiscoveryFlow& discovery_;
+  nettools::PingJobRunner& pinger_;
+  std::shared_ptr<platform::NotificationTarget> self_;  // where the ping worker reports
 };
 
 }  // namespace ardvix::config

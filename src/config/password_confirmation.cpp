@@ -6,7 +6,7 @@
 
 namespace ardvix::config {
 
-using namespace window;  // control ids
+using namespace window;  // control ids, the main window's state
 
 namespace {
 constexpr const char* kInputPassword = "Input Password ~!";
@@ -27,39 +27,39 @@ std::optional<std::array<uint8_t, protocol::kPwconfirmFrameLength>> BuildPasswor
 }
 
 void PasswordConfirmation::OnIpChange() {
-  c_.shell->Run(nettools::kArpFlushCommand);
-  c_.out->SetStatus("IP Address Changing.....");
-  const std::string password = c_.window->GetText(IDC_PASSWORD);
+  state_.shell->Run(nettools::kArpFlushCommand);
+  state_.out->SetStatus("IP Address Changing.....");
+  const std::string password = state_.window->GetText(IDC_PASSWORD);
   // An unanswered request never blocks a new one: its socket goes, and with it any late
   // answer to it.
-  if (awaiting()) c_.auth_channel->Close();
+  if (awaiting()) state_.auth_socket.Close();
 
-  const bool initial_state = c_.device.web_port() == "one";
+  const bool initial_state = state_.device.row.webPort == "one";
   if (password.empty() && !initial_state) {
-    c_.out->ShowMessage(kInputPassword);
-    c_.out->SetStatus(kChangeFail);
+    state_.out->ShowMessage(kInputPassword);
+    state_.out->SetStatus(kChangeFail);
     return;
   }
-  if (initial_state && *c_.device.address_mode == 1) {
+  if (initial_state && state_.address_mode == AddressMode::kStatic) {
     change_.StartAddressProbe();
-    c_.list->DeleteAllRows();
+    list_.DeleteAllRows();
   } else {
     // Refusals here send nothing and leave "IP Change" enabled, as for a missing password.
-    const auto bytes = DevicePassword(password, *c_.out);
+    const auto bytes = DevicePassword(password, *state_.out);
     if (!bytes) {
-      c_.out->SetStatus(kChangeFail);
+      state_.out->SetStatus(kChangeFail);
       return;
     }
-    const auto frame = BuildPasswordConfirm(*c_.device.mac, *c_.device.id, *bytes);
+    const auto frame = BuildPasswordConfirm(state_.device.mac, state_.device.id, *bytes);
     if (!frame) {
-      c_.out->ShowMessage(kTooLong);
-      c_.out->SetStatus(kChangeFail);
+      state_.out->ShowMessage(kTooLong);
+      state_.out->SetStatus(kChangeFail);
       return;
     }
-    c_.auth_channel->ExpectAnswerFrom(c_.device.listed_address());
-    c_.auth_channel->SendCommand(*frame);
+    state_.auth_socket.ExpectAnswerFrom(state_.device.row.ipAddress);
+    state_.auth_socket.SendCommand(*frame);
   }
-  c_.window->EnableControl(IDC_IP_CHANGE, false);
+  state_.window->EnableControl(IDC_IP_CHANGE, false);
 }
 
 // Each verdict closes the channel before anything else: the request is settled by its first
@@ -69,23 +69,23 @@ void PasswordConfirmation::OnIpChange() {
 
 void PasswordConfirmation::OnAuthOk() {
   if (!awaiting()) return;
-  c_.auth_channel->Close();
+  state_.auth_socket.Close();
   change_.StartAddressProbe();
 }
 
 void PasswordConfirmation::OnAuthFail() {
   if (!awaiting()) return;
-  c_.auth_channel->Close();
-  c_.window->EnableControl(IDC_IP_CHANGE, true);
-  c_.out->ShowMessage(kWrongPassword);
-  c_.out->SetStatus("Password Incorrect~!");
+  state_.auth_socket.Close();
+  state_.window->EnableControl(IDC_IP_CHANGE, true);
+  state_.out->ShowMessage(kWrongPassword);
+  state_.out->SetStatus("Password Incorrect~!");
 }
 
 void PasswordConfirmation::OnAuthError() {
   if (!awaiting()) return;
-  c_.auth_channel->Close();
-  c_.window->EnableControl(IDC_IP_CHANGE, true);
-  c_.out->ShowMessage(kServerProblem);
+  state_.auth_socket.Close();
+  state_.window->EnableControl(IDC_IP_CHANGE, true);
+  state_.out->ShowMessage(kServerProblem);
 }
 
 }  // namespace ardvix::config

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "config/config_context.h"
 #include "config/network_settings_change.h"
+#include "discovery/device_list.h"
+#include "protocol/command_datagram.h"
+#include "ui/main_window_state.h"
 
 namespace ardvix::config {
 
@@ -21,18 +23,23 @@ std::optional<std::array<uint8_t, protocol::kPwconfirmFrameLength>> BuildPasswor
 
 class PasswordConfirmation {
  public:
-  PasswordConfirmation(const ConfigContext& context, NetworkSettingsChange& change)
-      : c_(context), change_(change) {}
+  // Works on the main window's state and its device list; change runs the address probe.
+  // Owns none of them.
+  PasswordConfirmation(window::MainWindowState& state, discovery::DeviceList& list,
+                       NetworkSettingsChange& change)
+      : state_(state), list_(list), change_(change) {}
 
   void OnIpChange();
   void OnAuthOk();
   void OnAuthFail();
   void OnAuthError();
 
-  bool awaiting() const { return c_.auth_channel->needs_create() == 0; }
-
  private:
-  ConfigContext c_;
+  // A request is outstanding: the credential channel is open for its answer.
+  bool awaiting() const { return !state_.auth_socket.needs_create(); }
+
+  window::MainWindowState& state_;
+  discovery::DeviceList& list_;
   NetworkSettingsChange& change_;
 };
 

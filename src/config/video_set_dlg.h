@@ -4,6 +4,7 @@
 
 #include "platform/window.h"
 #include "ui/dialog_base.h"
+#include "ui/main_window_state.h"
 
 namespace ardvix::config {
 
@@ -11,12 +12,7 @@ inline constexpr int kFrameRateItems = 2;
 inline constexpr int kKeyFrameItems = 5;
 inline constexpr int kQualityItems = 3;
 
-// Positions in the three lists; each is always one of its list's items.
-struct VideoSelection {
-  int frame_rate = 0;
-  int key_frame = 0;
-  int quality = 0;
-};
+using window::VideoSelection;  // positions in the three lists
 
 class CVideoSetDlg : public window::DialogBase {
  public:

@@ -48,62 +48,64 @@ void BuildVideoSetFrame(std::span<uint8_t> frame, std::string_view mac,
 
 void VideoSettings::OnVideoSet() {
   CVideoSetDlg dialog;
-  if (dialog.DoModal(ui_, c_.window) != platform::kIdOk) return;
-  selection_ = dialog.selection();
-  value_texts_ = VideoValueTexts(selection_);
+  if (dialog.DoModal(ui_, state_.window) != platform::kIdOk) return;
+  // What the last "Send" chose; a later dialog that is cancelled keeps it.
+  state_.video_selection = dialog.selection();
+  state_.video_value_texts = VideoValueTexts(state_.video_selection);
 
   // Checked only now, so the operator has chosen the settings before being told.
-  const std::string password = c_.window->GetText(IDC_PASSWORD);
-  const bool initial_state = c_.device.web_port() == "one";
+  const std::string password = state_.window->GetText(IDC_PASSWORD);
+  const bool initial_state = state_.device.row.webPort == "one";
   if (password.empty() && !initial_state) {
-    c_.out->ShowMessage(kInputPassword);
-    c_.out->SetStatus(kChangeFail);
+    state_.out->ShowMessage(kInputPassword);
+    state_.out->SetStatus(kChangeFail);
     return;
   }
   if (initial_state) {
-    c_.out->ShowMessage(kInitialState);
-    c_.out->SetStatus(kChangeFail);
+    state_.out->ShowMessage(kInitialState);
+    state_.out->SetStatus(kChangeFail);
     return;
   }
-  const auto password_bytes = DevicePassword(password, *c_.out);
+  const auto password_bytes = DevicePassword(password, *state_.out);
   if (!password_bytes) {
-    c_.out->SetStatus(kChangeFail);
+    state_.out->SetStatus(kChangeFail);
     return;
   }
-  c_.out->SetStatus("Video Setting .....");
-  c_.receive_buffer->fill(0);
-  const std::string settings_text = value_texts_[0] + value_texts_[1] + value_texts_[2];
-  BuildVideoSetFrame(*c_.send_buffer, *c_.device.mac, settings_text, c_.local_text(), *c_.device.id,
-                     *password_bytes);
-  channel_.SendCommand(*c_.send_buffer);
-  c_.window->EnableControl(IDC_VIDEO_SET, false);
+  state_.out->SetStatus("Video Setting .....");
+  state_.receive_buffer.fill(0);
+  const auto& values = state_.video_value_texts;
+  const std::string settings_text = values[0] + values[1] + values[2];
+  BuildVideoSetFrame(state_.send_buffer, state_.device.mac, settings_text,
+                     state_.local_address.view(), state_.device.id, *password_bytes);
+  state_.video_set_socket.SendCommand(state_.send_buffer);
+  state_.window->EnableControl(IDC_VIDEO_SET, false);
 }
 
 void VideoSettings::OnVideoSetReceive() {
-  c_.receive_buffer->fill(0);
-  c_.send_buffer->fill(0);
-  const platform::ReceiveResult r = channel_.Receive(*c_.receive_buffer);
+  state_.receive_buffer.fill(0);
+  state_.send_buffer.fill(0);
+  const platform::ReceiveResult r = state_.video_set_socket.Receive(state_.receive_buffer);
   if (!r.ok()) {
-    protocol::HandleFailedReceive(r, *c_.receive_buffer, protocol::VideoSetReceiveMessages(),
-                                  channel_, *c_.out);
+    protocol::HandleFailedReceive(r, state_.receive_buffer, protocol::VideoSetReceiveMessages(),
+                                  state_.video_set_socket, *state_.out);
     return;
   }
   const auto code =
-      protocol::MatchAnswer(*c_.receive_buffer, c_.local_text(),
+      protocol::MatchAnswer(state_.receive_buffer, state_.local_address.view(),
                             {protocol::kCodeDynamicOrVideoDone, protocol::kCodeWrongPassword,
                              protocol::kCodeDeviceError});
   if (!code) {
     // Another PC's answer, or one this command does not know: the next command gets a new
     // socket, but this one still hears a late answer meanwhile.
-    c_.window->EnableControl(IDC_VIDEO_SET, true);
-    channel_.MarkNeedsCreate();
-    c_.out->ShowNotice(kNotForThisPc);
+    state_.window->EnableControl(IDC_VIDEO_SET, true);
+    state_.video_set_socket.MarkNeedsCreate();
+    state_.out->ShowNotice(kNotForThisPc);
     return;
   }
-  channel_.Close();
-  c_.window->EnableControl(IDC_VIDEO_SET, true);
-  c_.out->SetStatus(AnswerText(*code));
-  c_.out->ShowMessage(AnswerText(*code));
+  state_.video_set_socket.Close();
+  state_.window->EnableControl(IDC_VIDEO_SET, true);
+  state_.out->SetStatus(AnswerText(*code));
+  state_.out->ShowMessage(AnswerText(*code));
 }
 
 }  // namespace ardvix::config

@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/config_context.h"
 #include "config/video_set_dlg.h"
 #include "platform/window.h"
-#include "protocol/channel_socket.h"
+#include "ui/main_window_state.h"
 
 namespace ardvix::config {
 
@@ -28,27 +27,18 @@ void BuildVideoSetFrame(std::span<uint8_t> frame, std::string_view mac,
 
 class VideoSettings {
  public:
-  // channel reports WM_VIDEOSET_RECEIVE to the main window; ui runs the dialog over
-  // context.window.
-  VideoSettings(const ConfigContext& context, protocol::CVideoSetSocket& channel,
-                platform::UiBackend& ui)
-      : c_(context), channel_(channel), ui_(ui) {}
+  // Works on the main window's state (its video-settings channel reports
+  // WM_VIDEOSET_RECEIVE to the main window); ui runs the dialog over the main window.
+  VideoSettings(window::MainWindowState& state, platform::UiBackend& ui) : state_(state), ui_(ui) {}
 
   // Button 1025.
   void OnVideoSet();
   // WM_VIDEOSET_RECEIVE.
   void OnVideoSetReceive();
 
-  // What the last "Send" chose; kept while a later dialog is cancelled.
-  const VideoSelection& selection() const { return selection_; }
-  const std::array<std::string, 3>& value_texts() const { return value_texts_; }
-
  private:
-  ConfigContext c_;
-  protocol::CVideoSetSocket& channel_;
+  window::MainWindowState& state_;
   platform::UiBackend& ui_;
-  VideoSelection selection_;
-  std::array<std::string, 3> value_texts_;
 };
 
 }  // namespace ardvix::config

@@ -63,9 +63,9 @@ int DeviceList::RowInterface(int row) const {
   return interface_by_row_[static_cast<size_t>(row)];
 }
 
-std::array<std::string, 7> DeviceList::RowTexts(int row) const {
+protocol::DeviceRecord DeviceList::Record(int row) const {
   if (row < 0 || row >= RowCount()) return {};
-  return rows_[static_cast<size_t>(row)].Cells();
+  return rows_[static_cast<size_t>(row)];
 }
 
 }  // namespace ardvix::discovery

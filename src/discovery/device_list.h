@@ -3,7 +3,7 @@
 // row change goes through this class so the index always matches the list.
 //
 // Device texts are CP949 bytes. Each row keeps its DeviceRecord exactly as it came; the
-// window shows the texts decoded, and everything read from the list (RowTexts, the find)
+// window shows the texts decoded, and everything read from the list (RowTexts, Record, the find)
 // works on the kept bytes, so that what goes back to the device is what it sent.
 #pragma once
 
@@ -35,7 +35,9 @@ class DeviceList {
   void DeleteAllRows();
   int RowCount() const { return static_cast<int>(rows_.size()); }
   // The seven texts of a row as the device sent them; all empty when row names no row.
-  std::array<std::string, 7> RowTexts(int row) const;
+  std::array<std::string, 7> RowTexts(int row) const { return Record(row).Cells(); }
+  // The same texts as a record.
+  protocol::DeviceRecord Record(int row) const;
   // The interface the row's device answered on; 0 when not known or row names no row.
   int RowInterface(int row) const;
 

@@ -19,68 +19,68 @@ constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
 }  // namespace
 
 void DiscoveryFlow::StartBroadcast() {
-  c_.shell->Run(nettools::kArpFlushCommand);
-  const std::string_view local_text = c_.local_text();
+  state_.shell->Run(nettools::kArpFlushCommand);
+  const std::string_view local_text = state_.local_address.view();
   if (local_text.empty()) {
-    c_.out->ShowMessage(kNoLocalAddress);
+    state_.out->ShowMessage(kNoLocalAddress);
     return;
   }
-  c_.list->DeleteAllRows();
-  c_.window->EnableControl(IDC_IP_FIND, false);
-  c_.out->SetStatus("Broadcasting .....");
-  protocol::BuildFrame(*c_.send_buffer, protocol::kCmdDiscover, {local_text});
-  c_.channel->SendCommand(*c_.send_buffer);
-  c_.window->SetTimer(TIMER_DISCOVERY, TIMER_DISCOVERY_MS);
+  list_.DeleteAllRows();
+  state_.window->EnableControl(IDC_IP_FIND, false);
+  state_.out->SetStatus("Broadcasting .....");
+  protocol::BuildFrame(state_.send_buffer, protocol::kCmdDiscover, {local_text});
+  state_.broadcast_socket.SendCommand(state_.send_buffer);
+  state_.window->SetTimer(TIMER_DISCOVERY, TIMER_DISCOVERY_MS);
 }
 
 void DiscoveryFlow::StopBroadcast() {
-  c_.channel->Close();
-  c_.out->SetStatus("Broadcasting STOP");
-  c_.window->EnableControl(IDC_IP_FIND, true);
+  state_.broadcast_socket.Close();
+  state_.out->SetStatus("Broadcasting STOP");
+  state_.window->EnableControl(IDC_IP_FIND, true);
 }
 
 void DiscoveryFlow::OnDiscoveryTimer() {
   StopBroadcast();
-  c_.window->KillTimer(TIMER_DISCOVERY);
+  state_.window->KillTimer(TIMER_DISCOVERY);
 }
 
 void DiscoveryFlow::OnBroadcastReceive() {
-  c_.window->KillTimer(TIMER_DISCOVERY);
-  c_.receive_buffer->fill(0);
-  const platform::ReceiveResult r = c_.channel->Receive(*c_.receive_buffer);
+  state_.window->KillTimer(TIMER_DISCOVERY);
+  state_.receive_buffer.fill(0);
+  const platform::ReceiveResult r = state_.broadcast_socket.Receive(state_.receive_buffer);
   if (!r.ok()) {
     // The operator is asked to restart broadcasting: let them.
-    c_.window->EnableControl(IDC_IP_FIND, true);
-    protocol::HandleFailedReceive(r, *c_.receive_buffer, protocol::DiscoveryReceiveMessages(),
-                                  *c_.channel, *c_.out);
+    state_.window->EnableControl(IDC_IP_FIND, true);
+    protocol::HandleFailedReceive(r, state_.receive_buffer, protocol::DiscoveryReceiveMessages(),
+                                  state_.broadcast_socket, *state_.out);
     return;
   }
   // The channel stays open for the answers still to come: the two boxes below are notices,
   // one at a time, so that a segment full of answers for another PC gives one box.
-  if (!protocol::MatchAnswer(*c_.receive_buffer, c_.local_text(), {protocol::kCodeAnnouncement})) {
-    c_.window->EnableControl(IDC_IP_CHANGE, true);
-    c_.out->ShowNotice(kNotForThisPc);
+  if (!protocol::MatchAnswer(state_.receive_buffer, state_.local_address.view(),
+                             {protocol::kCodeAnnouncement})) {
+    state_.window->EnableControl(IDC_IP_CHANGE, true);
+    state_.out->ShowNotice(kNotForThisPc);
     return;
   }
   // Everything is taken from the shared buffer before anything that may run a nested loop.
-  sender_address_ = r.source_address;
-  sender_interface_ = r.interface_index;
-  record_ = protocol::ParseAnnouncement(*c_.receive_buffer, sender_address_);
-  c_.out->AppendLine(platform::Cp949ToUtf8(
-      protocol::TextUpToZero(*c_.receive_buffer, 0, c_.receive_buffer->size())));
-  c_.out->AppendLine(sender_address_);
+  const protocol::DeviceRecord record =
+      protocol::ParseAnnouncement(state_.receive_buffer, r.source_address);
+  state_.out->AppendLine(platform::Cp949ToUtf8(
+      protocol::TextUpToZero(state_.receive_buffer, 0, state_.receive_buffer.size())));
+  state_.out->AppendLine(r.source_address);
 
-  if (!first_announcement_) {
+  if (!state_.first_announcement) {
     // The thread blocks as a sleep would, but the answers of a large segment that arrive
     // meanwhile are kept: a burst can outgrow the system's receive buffer.
-    c_.channel->WaitDraining(kFirstAnnouncementPauseMs);
-    first_announcement_ = 1;
+    state_.broadcast_socket.WaitDraining(kFirstAnnouncementPauseMs);
+    state_.first_announcement = true;
   }
-  c_.window->EnableControl(IDC_IP_FIND, true);
-  if (record_.bootProto == "static" || record_.bootProto == "dhcp") {
-    c_.list->AddDeviceRow(record_, sender_interface_);
+  state_.window->EnableControl(IDC_IP_FIND, true);
+  if (record.bootProto == "static" || record.bootProto == "dhcp") {
+    list_.AddDeviceRow(record, r.interface_index);
   } else {
-    c_.out->ShowNotice(platform::Cp949ToUtf8(record_.bootProto));
+    state_.out->ShowNotice(platform::Cp949ToUtf8(record.bootProto));
   }
 }
 

@@ -22,8 +22,6 @@ class CFindIpDlg : public window::DialogBase {
   // Runs the dialog modally over parent; the channel closes when the dialog object goes.
   int DoModal(platform::UiBackend& ui, platform::Window* parent);
 
-  const protocol::CBroadcastSocket& channel() const { return channel_; }
-
  protected:
   void OnWindowCreated() override;
   void OnInitDialog() override;

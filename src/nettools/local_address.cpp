@@ -40,22 +40,22 @@ uint32_t ChooseLocalAddress(const std::vector<uint32_t>& resolved,
   return 0;
 }
 
-int DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
-                       std::array<char, 20>& text) {
+bool DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
+                        std::array<char, 20>& text) {
   const std::vector<platform::InterfaceInfo> interfaces = host.Ipv4Interfaces();
   WriteInterfaceReport(kReportFile, interfaces);
   if (!ReportShowsMask(ReadReportStart(kReportFile))) {
     out.ShowMessage(kNoAddressMessage);
-    return 0;
+    return false;
   }
   const auto name = host.HostName();
-  if (!name) return 0;
+  if (!name) return false;
   const auto resolved = host.ResolveIpv4(*name);
-  if (!resolved || resolved->empty()) return 0;
+  if (!resolved || resolved->empty()) return false;
   const uint32_t address = ChooseLocalAddress(*resolved, interfaces);
-  if (address == 0) return 0;
+  if (address == 0) return false;
   std::snprintf(text.data(), text.size(), "LI=%s\n", platform::DottedQuad(address).c_str());
-  return 1;
+  return true;
 }
 
 }  // namespace ardvix::nettools

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/host_info.h"
+#include "protocol/local_address_text.h"
 #include "ui/operator_output.h"
 
 namespace ardvix::nettools {
@@ -15,18 +16,12 @@ inline constexpr const char* kReportFile = "ipset.txt";
 inline constexpr size_t kReportBytesExamined = 400;
 inline constexpr const char* kNoAddressMessage = "No Search IP Find";
 
-struct LocalAddress {
-  std::array<char, 20> text{};  // at most 19 characters and a terminating zero
-  int length = 0;               // 0 when detection failed
-  std::string_view view() const { return {text.data(), static_cast<size_t>(length)}; }
-};
-
 // Writes the interface report to ipset.txt in the current directory, checks its first 400
 // bytes for a dotted mask ("255."), then takes the PC's address from its host name. Fills
-// `text` and returns 1 on success; returns 0 and leaves `text` as it was on failure (the
-// caller has zeroed it). Only a missing mask is reported to the operator.
-int DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
-                       std::array<char, 20>& text);
+// `text` and returns true on success; returns false and leaves `text` as it was on failure
+// (the caller has zeroed it). Only a missing mask is reported to the operator.
+bool DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
+                        std::array<char, 20>& text);
 
 // Whether the start of a report (its first 400 bytes are examined) shows a dotted subnet
 // mask: it holds "255.".

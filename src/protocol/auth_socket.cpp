@@ -23,8 +23,7 @@ void CAuthSocket::OnReceive() {
     return;
   }
   const size_t stored = r.bytes > 0 ? static_cast<size_t>(r.bytes) : 0;
-  last_answer_ = r.ok() ? TextUpToZero(buffer, 0, stored) : std::string();
-  Report(NotificationFor(last_answer_));
+  Report(NotificationFor(r.ok() ? TextUpToZero(buffer, 0, stored) : std::string()));
 }
 
 uint32_t CAuthSocket::notification() const { return WM_AUTH_ERROR; }

@@ -15,7 +15,6 @@ namespace ardvix::protocol {
 class CAuthSocket : public ChannelSocket {
  public:
   using ChannelSocket::ChannelSocket;
-  const std::string& last_answer() const { return last_answer_; }
 
   // The address the answer has to come from (dotted decimal), for the request about to be
   // sent; with none set, no answer counts.
@@ -31,7 +30,6 @@ class CAuthSocket : public ChannelSocket {
   uint32_t notification() const override;
 
  private:
-  std::string last_answer_;
   std::string expected_source_;
   int foreign_answers_ = 0;
 };

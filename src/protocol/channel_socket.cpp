@@ -16,7 +16,7 @@ void ChannelSocket::OpenIfNeeded() {
   if (!needs_create_) return;
   socket_->Close();
   socket_->Open();
-  needs_create_ = 0;
+  needs_create_ = false;
 }
 
 void ChannelSocket::SendCommand(std::span<const uint8_t> frame) {
@@ -31,7 +31,7 @@ platform::ReceiveResult ChannelSocket::Receive(std::span<uint8_t> buffer) {
 
 void ChannelSocket::Close() {
   socket_->Close();
-  needs_create_ = 1;
+  needs_create_ = true;
 }
 
 void ChannelSocket::OnReceive() { Report(notification()); }

@@ -38,9 +38,9 @@ class ChannelSocket {
   // Closes the socket (if open) and sets the needs-create flag.
   void Close();
   // Sets the flag but keeps the socket: it still receives until the next send replaces it.
-  void MarkNeedsCreate() { needs_create_ = 1; }
+  void MarkNeedsCreate() { needs_create_ = true; }
 
-  int needs_create() const { return needs_create_; }
+  bool needs_create() const { return needs_create_; }
   bool is_open() const { return socket_->IsOpen(); }
   uint16_t local_port() const { return socket_->LocalPort(); }
 
@@ -53,7 +53,7 @@ class ChannelSocket {
  private:
   std::unique_ptr<platform::UdpSocket> socket_;
   std::shared_ptr<platform::NotificationTarget> owner_;
-  int needs_create_ = 1;
+  bool needs_create_ = true;
 };
 
 // The discovery channel (main window) and the find-by-MAC dialog's channel.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "discovery/device_list.h"
 #include "platform/window.h"
@@ -25,12 +26,11 @@ class DeviceRowMenu {
   // A menu command for a row (-1: none).
   void OnCommand(int command, int row);
 
+ private:
   // The rows as lines of tab-separated cells, in list order, lines joined by "\n". A tab or
   // line break inside a cell (device texts come from the network) becomes a blank, so
   // that every row stays one line of seven cells.
   static std::string RowsAsText(const discovery::DeviceList& list, const std::vector<int>& rows);
-
- private:
   void OpenWebPage(int row);
   void CopySelectedRows();
 

@@ -1,7 +1,7 @@
 #include "window/device_selection.h"
 
-#include "window/address_text.h"
 #include "ui/control_ids.h"
+#include "window/address_text.h"
 
 namespace ardvix::window {
 
@@ -12,60 +12,61 @@ constexpr int kAddressFields[] = {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK};
 
 void DeviceSelection::EnableDeviceCommands(bool enable) {
   for (int id : {IDC_PING, IDC_IP_CHANGE, IDC_VIDEO_SET, IDC_STATIC_IP, IDC_DYNAMIC_IP}) {
-    c_.window->EnableControl(id, enable);
+    state_.window->EnableControl(id, enable);
   }
 }
 
 void DeviceSelection::EnableAddressFields(bool enable) {
-  for (int id : kAddressFields) c_.window->EnableControl(id, enable);
+  for (int id : kAddressFields) state_.window->EnableControl(id, enable);
 }
 
 void DeviceSelection::OnListClick() {
   EnableDeviceCommands(false);
-  c_.save_data_exchange();
+  state_.forms->SaveDataExchange();
 }
 
 void DeviceSelection::LoadSelectedDevice(int row) {
-  platform::Window& w = *c_.window;
-  selected_ = c_.list->RowTexts(row);
-  selected_interface_ = c_.list->RowInterface(row);
-  const auto& [ip, mac, gateway, mask, boot_proto, id, web_port] = selected_;
+  platform::Window& w = *state_.window;
+  SelectedDevice& device = state_.device;
+  device.row = list_.Record(row);
+  device.interface_index = list_.RowInterface(row);
+  const protocol::DeviceRecord& selected = device.row;
 
-  if (boot_proto == "static") {
+  if (selected.bootProto == "static") {
     w.SetCheck(IDC_STATIC_IP, true);
     w.SetCheck(IDC_DYNAMIC_IP, false);
     EnableAddressFields(true);
-  } else if (boot_proto == "dhcp") {
+  } else if (selected.bootProto == "dhcp") {
     w.SetCheck(IDC_STATIC_IP, false);
     w.SetCheck(IDC_DYNAMIC_IP, true);
     EnableAddressFields(false);
   } else {
-    c_.out->ShowMessage(kSelectAgain);
+    state_.out->ShowMessage(kSelectAgain);
   }
 
-  c_.set_mac_and_id(mac, id);
+  state_.forms->ShowMacAndId(selected.macAddress, selected.id);
 
-  const std::string* texts[] = {&ip, &gateway, &mask};
+  const std::string* texts[] = {&selected.ipAddress, &selected.gateway, &selected.subnetMask};
   for (int i = 0; i < 3; ++i) {
     const auto p = AddressTextToParts(*texts[i]);
     w.SetIpAddress(kAddressFields[i], p[0], p[1], p[2], p[3]);
   }
 
   EnableDeviceCommands(true);
-  w.EnableControl(IDC_PASSWORD, web_port != "one");
-  c_.save_data_exchange();
+  w.EnableControl(IDC_PASSWORD, selected.webPort != "one");
+  state_.forms->SaveDataExchange();
 }
 
-void DeviceSelection::ListClear() { c_.list->DeleteAllRows(); }
+void DeviceSelection::ListClear() { list_.DeleteAllRows(); }
 
 void DeviceSelection::OnStaticClicked() {
   EnableAddressFields(true);
-  *c_.address_mode = 1;
+  state_.address_mode = AddressMode::kStatic;
 }
 
 void DeviceSelection::OnDynamicClicked() {
   EnableAddressFields(false);
-  *c_.address_mode = 0;
+  state_.address_mode = AddressMode::kDynamic;
 }
 
 }  // namespace ardvix::window

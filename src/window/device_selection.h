@@ -3,30 +3,16 @@
 // list; the radio buttons choose the address mode.
 #pragma once
 
-#include <array>
-#include <functional>
-#include <string>
-
 #include "discovery/device_list.h"
-#include "platform/window.h"
-#include "ui/operator_output.h"
+#include "ui/main_window_state.h"
 
 namespace ardvix::window {
 
-struct SelectionContext {
-  platform::Window* window = nullptr;
-  protocol::OperatorOutput* out = nullptr;
-  discovery::DeviceList* list = nullptr;
-  int* address_mode = nullptr;               // 1 static, 0 dynamic
-  std::function<void()> save_data_exchange;  // boxes -> MAC, ID and password strings
-  // Shows the MAC and ID bytes in boxes 1024 and 1026 and stores them as the MAC and ID
-  // strings.
-  std::function<void(const std::string& mac, const std::string& id)> set_mac_and_id;
-};
-
 class DeviceSelection {
  public:
-  explicit DeviceSelection(const SelectionContext& context) : c_(context) {}
+  // Works on the main window's state and its device list; owns neither.
+  DeviceSelection(MainWindowState& state, discovery::DeviceList& list)
+      : state_(state), list_(list) {}
 
   void OnListClick();
   void LoadSelectedDevice(int row);
@@ -34,20 +20,12 @@ class DeviceSelection {
   void OnStaticClicked();
   void OnDynamicClicked();
 
-  // The web port text of the row loaded by the last double click.
-  const std::string& selected_web_port() const { return selected_[6]; }
-  // The PC's interface on which that row's device answered (0: not known).
-  int selected_interface() const { return selected_interface_; }
-  // Its IP address as listed: the address the device answers from.
-  const std::string& selected_address() const { return selected_[0]; }
-
  private:
   void EnableDeviceCommands(bool enable);
   void EnableAddressFields(bool enable);
 
-  SelectionContext c_;
-  std::array<std::string, 7> selected_;
-  int selected_interface_ = 0;
+  MainWindowState& state_;
+  discovery::DeviceList& list_;
 };
 
 }  // namespace ardvix::window

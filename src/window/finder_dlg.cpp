@@ -4,15 +4,16 @@
 #include <cstring>
 
 #include "discovery/find_ip_dlg.h"
+#include "nettools/local_address.h"
 #include "nettools/ping_messages.h"
 #include "platform/text_codec.h"
+#include "ui/control_ids.h"
 #include "ui/notifications.h"
 #include "window/app_icon.h"
 #include "window/device_list_columns.h"
-#include "ui/control_ids.h"
 #include "window/info_boxes.h"
-#include "window/saved_list.h"
 #include "window/main_window_template.h"
+#include "window/saved_list.h"
 
 namespace ardvix::window {
 
@@ -28,10 +29,11 @@ CFinderDlg::CFinderDlg(const platform::Services& services,
       boxes_([this](const std::string& text) { wnd().MessageBox(text); },
              [this](const std::string& text) { AppendLine(text); }),
       ping_worker_(std::move(ping_worker)),
-      auth_socket_(*services.udp),
-      broadcast_socket_(*services.udp),
-      ip_change_socket_(*services.udp),
-      video_set_socket_(*services.udp) {}
+      state_(*services.udp) {
+  state_.out = this;
+  state_.forms = this;
+  state_.shell = services.shell;
+}
 
 CFinderDlg::~CFinderDlg() = default;
 
@@ -40,70 +42,26 @@ int CFinderDlg::DoModal() { return RunDialog(*services_.ui, MainWindowTemplate()
 void CFinderDlg::OnWindowCreated() {
   CreateFlows();
   auto target = wnd().notification_target();
-  auth_socket_.SetOwner(target);
-  broadcast_socket_.SetOwner(target);
-  ip_change_socket_.SetOwner(target);
-  video_set_socket_.SetOwner(target);
+  state_.auth_socket.SetOwner(target);
+  state_.broadcast_socket.SetOwner(target);
+  state_.ip_change_socket.SetOwner(target);
+  state_.video_set_socket.SetOwner(target);
 }
 
 void CFinderDlg::CreateFlows() {
   platform::Window& w = wnd();
+  state_.window = &w;
   device_list_ = std::make_unique<discovery::DeviceList>(w, IDC_DEVICE_LIST);
-
-  discovery::DiscoveryContext dc;
-  dc.window = &w;
-  dc.out = this;
-  dc.channel = &broadcast_socket_;
-  dc.list = device_list_.get();
-  dc.shell = services_.shell;
-  dc.send_buffer = &send_buffer_;
-  dc.receive_buffer = &receive_buffer_;
-  dc.local_text = [this] { return local_address_.view(); };
-  discovery_ = std::make_unique<discovery::DiscoveryFlow>(dc);
-
-  SelectionContext sc;
-  sc.window = &w;
-  sc.out = this;
-  sc.list = device_list_.get();
-  sc.address_mode = &address_mode_;
-  sc.save_data_exchange = [this] { SaveDataExchange(); };
-  sc.set_mac_and_id = [this](const std::string& mac, const std::string& id) {
-    mac_box_.Show(wnd(), mac);
-    id_box_.Show(wnd(), id);
-    mac_ = mac;
-    id_ = id;
-  };
-  selection_ = std::make_unique<DeviceSelection>(sc);
+  discovery_ = std::make_unique<discovery::DiscoveryFlow>(state_, *device_list_);
+  selection_ = std::make_unique<DeviceSelection>(state_, *device_list_);
   row_menu_ = std::make_unique<DeviceRowMenu>(w, *this, *device_list_, IDC_DEVICE_LIST);
-
-  config::ConfigContext cc;
-  cc.window = &w;
-  cc.out = this;
-  cc.shell = services_.shell;
-  cc.auth_channel = &auth_socket_;
-  cc.ip_change_channel = &ip_change_socket_;
-  cc.send_buffer = &send_buffer_;
-  cc.receive_buffer = &receive_buffer_;
-  cc.local_text = [this] { return local_address_.view(); };
-  cc.list = device_list_.get();
-  cc.discovery = discovery_.get();
-  cc.pinger = ping_worker_.get();
-  cc.self = w.notification_target();
-  cc.device.mac = &mac_;
-  cc.device.id = &id_;
-  cc.device.password = &password_;
-  cc.device.web_port = [this]() -> const std::string& { return selection_->selected_web_port(); };
-  cc.device.interface_index = [this] { return selection_->selected_interface(); };
-  cc.device.listed_address = [this]() -> const std::string& {
-    return selection_->selected_address();
-  };
-  cc.device.address_mode = &address_mode_;
-  cc.device.save_data_exchange = [this] { SaveDataExchange(); };
-  settings_change_ = std::make_unique<config::NetworkSettingsChange>(cc);
-  password_confirmation_ = std::make_unique<config::PasswordConfirmation>(cc, *settings_change_);
+  settings_change_ = std::make_unique<config::NetworkSettingsChange>(state_, *device_list_,
+                                                                     *discovery_, *ping_worker_);
+  password_confirmation_ =
+      std::make_unique<config::PasswordConfirmation>(state_, *device_list_, *settings_change_);
   ping_command_ =
       std::make_unique<nettools::PingCommand>(w, *this, *services_.shell, *services_.host);
-  video_settings_ = std::make_unique<config::VideoSettings>(cc, video_set_socket_, *services_.ui);
+  video_settings_ = std::make_unique<config::VideoSettings>(state_, *services_.ui);
 }
 
 void CFinderDlg::OnInitDialog() {
@@ -113,15 +71,15 @@ void CFinderDlg::OnInitDialog() {
   w.SetIcon(AppIcon());
   SetStatus("Initilizing......");
 
-  broadcast_socket_.MarkNeedsCreate();
-  ip_change_socket_.MarkNeedsCreate();
-  video_set_socket_.MarkNeedsCreate();
-  auth_socket_.MarkNeedsCreate();
+  state_.broadcast_socket.MarkNeedsCreate();
+  state_.ip_change_socket.MarkNeedsCreate();
+  state_.video_set_socket.MarkNeedsCreate();
+  state_.auth_socket.MarkNeedsCreate();
 
   log_box_.Attach(&w, IDC_LOG);
-  receive_buffer_.fill(0);
-  send_buffer_.fill(0);
-  local_address_ = {};
+  state_.receive_buffer.fill(0);
+  state_.send_buffer.fill(0);
+  state_.local_address = {};
 
   CreateListColumns();
 
@@ -134,9 +92,10 @@ void CFinderDlg::OnInitDialog() {
   w.ShowControl(IDC_LOG, false);
   w.ShowControl(IDC_BROADCAST_OFF, false);
 
-  address_mode_ = 1;
-  nettools::DetectLocalAddress(*services_.host, *this, local_address_.text);
-  local_address_.length = static_cast<int>(std::strlen(local_address_.text.data()));
+  state_.address_mode = AddressMode::kStatic;
+  protocol::LocalAddress& local = state_.local_address;
+  nettools::DetectLocalAddress(*services_.host, *this, local.text);
+  local.length = static_cast<int>(std::strlen(local.text.data()));
 
   SetStatus("Broadcasting standby.....");
   w.SetFocus(IDOK_EXIT);
@@ -155,9 +114,9 @@ void CFinderDlg::CreateListColumns() {
 
 void CFinderDlg::LoadDataExchange() {
   platform::Window& w = wnd();
-  mac_box_.Show(w, mac_);
-  id_box_.Show(w, id_);
-  w.SetText(IDC_PASSWORD, password_);
+  mac_box_.Show(w, state_.device.mac);
+  id_box_.Show(w, state_.device.id);
+  w.SetText(IDC_PASSWORD, state_.device.password);
   w.SetTextLengthLimit(IDC_PASSWORD, kPasswordMaxBytes, platform::Cp949Length);
 }
 
@@ -167,10 +126,17 @@ void CFinderDlg::SaveDataExchange() {
   // taken for the device.
   const auto mac = mac_box_.Read(w);
   const auto id = id_box_.Read(w);
-  if (mac) mac_ = *mac;
-  if (id) id_ = *id;
+  if (mac) state_.device.mac = *mac;
+  if (id) state_.device.id = *id;
   if (!mac || !id) ShowMessage(kUnsendableDeviceText);
-  password_ = w.GetText(IDC_PASSWORD);
+  state_.device.password = w.GetText(IDC_PASSWORD);
+}
+
+void CFinderDlg::ShowMacAndId(const std::string& mac, const std::string& id) {
+  mac_box_.Show(wnd(), mac);
+  id_box_.Show(wnd(), id);
+  state_.device.mac = mac;
+  state_.device.id = id;
 }
 
 void CFinderDlg::SetStatus(const std::string& text) { wnd().SetText(IDC_STATUS, text); }
@@ -182,9 +148,9 @@ void CFinderDlg::ShowMessage(const std::string& text) { boxes_.Show(text); }
 void CFinderDlg::ShowNotice(const std::string& text) { boxes_.ShowOrLog(text); }
 
 void CFinderDlg::BroadcastFarewell() {
-  send_buffer_.fill(0);
-  protocol::BuildFrame(send_buffer_, protocol::kCmdFarewell, {local_address_.view()});
-  broadcast_socket_.SendCommand(send_buffer_);
+  state_.send_buffer.fill(0);
+  protocol::BuildFrame(state_.send_buffer, protocol::kCmdFarewell, {state_.local_address.view()});
+  state_.broadcast_socket.SendCommand(state_.send_buffer);
 }
 
 void CFinderDlg::OnOK() {
@@ -214,7 +180,7 @@ void CFinderDlg::OnControlCommand(int control_id) {
       password_confirmation_->OnIpChange();
       break;
     case IDC_PING:
-      ping_command_->Run(selection_->selected_interface());
+      ping_command_->Run(state_.device.interface_index);
       break;
     case IDC_VIDEO_SET:
       video_settings_->OnVideoSet();
@@ -310,7 +276,7 @@ void CFinderDlg::OnNotification(const platform::Notification& n) {
 
 void CFinderDlg::OnDestroy() {
   BroadcastFarewell();
-  auth_socket_.Close();
+  state_.auth_socket.Close();
 }
 
 }  // namespace ardvix::window

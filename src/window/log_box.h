@@ -22,7 +22,7 @@ class CLogEdit {
  private:
   platform::Window* window_ = nullptr;
   int control_id_ = -1;
-  int accept_focus_ = 0;
+  bool accept_focus_ = false;
 };
 
 }  // namespace ardvix::window

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "config/device_password.h"
+#include "config/video_set_template.h"
 #include "main_window_fixture.h"
 #include "nettools/ping_messages.h"
 #include "support/announcement.h"
-#include "config/video_set_template.h"
 
 namespace ardvix::testing {
 namespace {
@@ -68,10 +68,10 @@ TEST_P(DeviceIdTest, ListShowsTheIdDecodedAndEveryRequestCarriesItsBytes) {
     ListAndSelect(w, c.id_bytes);
     EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 5), c.shown);
     EXPECT_EQ(w.GetText(IDC_ID), c.shown);
-    EXPECT_EQ(dlg().id(), c.id_bytes);
+    EXPECT_EQ(dlg().state().device.id, c.id_bytes);
     // A single click saves the data exchange: the unchanged box reads back as the bytes.
     w.ClickList(IDC_DEVICE_LIST);
-    EXPECT_EQ(dlg().id(), c.id_bytes);
+    EXPECT_EQ(dlg().state().device.id, c.id_bytes);
     w.DoubleClickList(IDC_DEVICE_LIST, 0);
 
     w.TypeText(IDC_PASSWORD, "1234");
@@ -112,11 +112,11 @@ TEST_F(DeviceTextsTest, ChangedIdBoxIsReadAsCp949) {
     ListAndSelect(w, "admin");
     w.SetText(IDC_ID, "운영자");
     w.ClickList(IDC_DEVICE_LIST);
-    EXPECT_EQ(dlg().id(), "\xBF\xEE\xBF\xB5\xC0\xDA");
+    EXPECT_EQ(dlg().state().device.id, "\xBF\xEE\xBF\xB5\xC0\xDA");
     // Text that CP949 cannot carry is not taken: the string keeps the device's bytes.
     w.SetText(IDC_ID, "\xF0\x9F\x98\x80");
     w.ClickList(IDC_DEVICE_LIST);
-    EXPECT_EQ(dlg().id(), "\xBF\xEE\xBF\xB5\xC0\xDA");
+    EXPECT_EQ(dlg().state().device.id, "\xBF\xEE\xBF\xB5\xC0\xDA");
     w.Click(IDOK_EXIT);
   });
   ASSERT_FALSE(Boxes().empty());

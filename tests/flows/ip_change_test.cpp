@@ -350,7 +350,7 @@ TEST_F(IpChangeTest, DeviceAnswerForThisPcClearsTheFormsAndRunsDiscoveryAgain) {
       EXPECT_EQ(p.filled, 4);
       EXPECT_EQ(p.part[0] + p.part[1] + p.part[2] + p.part[3], 0);
     }
-    EXPECT_EQ(dlg().mac(), "");
+    EXPECT_EQ(dlg().state().device.mac, "");
     EXPECT_EQ(SentWord("cryptomac").size(), 1u);  // the new discovery
     w.Click(IDOK_EXIT);
   });

@@ -15,8 +15,8 @@
 #include "platform/headless/headless_environment.h"
 #include "support/announcement.h"
 #include "support/fake_ping_runner.h"
+#include "support/inspected_finder_dlg.h"
 #include "ui/control_ids.h"
-#include "window/finder_dlg.h"
 
 namespace ardvix::testing {
 
@@ -56,7 +56,7 @@ class MainWindowTest : public ::testing::Test {
   void RunWindow(const std::function<void(headless::HeadlessWindow&)>& body) {
     auto runner = std::make_unique<FakePingRunner>();
     pinger_ = runner.get();
-    window::CFinderDlg dlg(env.services, std::move(runner));
+    InspectedFinderDlg dlg(env.services, std::move(runner));
     dlg_ = &dlg;
     env.backend.SetModalScript(window::IDD_FINDER_DIALOG, body);
     dlg.DoModal();
@@ -91,14 +91,14 @@ class MainWindowTest : public ::testing::Test {
     env.shell.ClearCommands();
   }
 
-  window::CFinderDlg& dlg() { return *dlg_; }
+  InspectedFinderDlg& dlg() { return *dlg_; }
   FakePingRunner& pinger() { return *pinger_; }
   std::vector<std::string> Boxes() const { return env.backend.message_boxes(); }
 
   headless::HeadlessEnvironment env;
 
  private:
-  window::CFinderDlg* dlg_ = nullptr;
+  InspectedFinderDlg* dlg_ = nullptr;
   FakePingRunner* pinger_ = nullptr;
   std::filesystem::path work_dir_, start_dir_;
 };

@@ -55,8 +55,8 @@ TEST_F(MainWindowTest, StoresTheLocalAddressTextAndItsLength) {
   std::string text;
   int length = -1;
   RunWindow([&](HeadlessWindow& w) {
-    text = std::string(dlg().local_address().view());
-    length = dlg().local_address().length;
+    text = std::string(dlg().state().local_address.view());
+    length = dlg().state().local_address.length;
     w.Click(IDOK_EXIT);
   });
   EXPECT_EQ(text, "LI=192.168.0.10\n");

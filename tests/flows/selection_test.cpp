@@ -46,8 +46,8 @@ TEST_F(SelectionTest, DoubleClickOnAStaticRowFillsTheFormsAndEnablesTheCommands)
     EXPECT_EQ(w.GetText(IDC_MAC), "00:11:22:33:44:01");
     EXPECT_EQ(w.GetText(IDC_ID), "cam1");
     for (int id : kDeviceCommands) EXPECT_TRUE(w.IsControlEnabled(id)) << id;
-    EXPECT_EQ(dlg().mac(), "00:11:22:33:44:01");
-    EXPECT_EQ(dlg().id(), "cam1");
+    EXPECT_EQ(dlg().state().device.mac, "00:11:22:33:44:01");
+    EXPECT_EQ(dlg().state().device.id, "cam1");
 
     // A single click disables the commands and leaves the forms as they are.
     w.ClickList(IDC_DEVICE_LIST);
@@ -68,12 +68,12 @@ TEST_F(SelectionTest, DhcpRowChecksDynamicButLeavesTheAddressModeAlone) {
       EXPECT_FALSE(w.IsControlEnabled(id)) << id;
     }
     EXPECT_EQ(Dotted(w.GetIpAddress(IDC_IP_ADDRESS)), "10.1.1.22");
-    EXPECT_EQ(dlg().address_mode(), 1);
+    EXPECT_EQ(dlg().state().address_mode, AddressMode::kStatic);
 
     w.Click(IDC_DYNAMIC_IP);
-    EXPECT_EQ(dlg().address_mode(), 0);
+    EXPECT_EQ(dlg().state().address_mode, AddressMode::kDynamic);
     w.Click(IDC_STATIC_IP);
-    EXPECT_EQ(dlg().address_mode(), 1);
+    EXPECT_EQ(dlg().state().address_mode, AddressMode::kStatic);
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_ADDRESS));
     EXPECT_FALSE(w.GetCheck(IDC_DYNAMIC_IP));
     w.Click(IDOK_EXIT);

@@ -83,7 +83,7 @@ TEST_F(DeviceTextsLabTest, KoreanIdIsConfirmedTheAddressChangesAndTheBytesStayTh
     std::filesystem::current_path(dir_);  // cam.lst goes here
     PcWindow pc(platform::PosixUdpSocket::kReceiveBufferBytes);
     std::string out;
-    pc.Run([&](headless::HeadlessWindow& w, CFinderDlg& dlg) {
+    pc.Run([&](headless::HeadlessWindow& w, InspectedFinderDlg& dlg) {
       const auto boxes = [&] { return pc.backend.message_boxes().size(); };
       w.Click(IDC_IP_FIND);
       pc.LoopUntil([&] { return w.RowCount(IDC_DEVICE_LIST) >= 2; }, 15000);

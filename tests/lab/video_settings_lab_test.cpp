@@ -29,7 +29,7 @@ class VideoSettingsLabTest : public ::testing::Test {
     return lab_.RunInPc(40, [&] {
       PcWindow pc(platform::PosixUdpSocket::kReceiveBufferBytes);
       std::string report;
-      pc.Run([&](headless::HeadlessWindow& w, CFinderDlg& dlg) {
+      pc.Run([&](headless::HeadlessWindow& w, InspectedFinderDlg& dlg) {
         w.Click(IDC_IP_FIND);
         pc.LoopUntil([&] { return w.RowCount(IDC_DEVICE_LIST) >= 3; }, 15000);
         const int row = dlg.device_list().FindRowByText(1, kCameraMac);

@@ -30,7 +30,7 @@
 #include "platform/posix/posix_udp_socket.h"
 #include "platform/services.h"
 #include "support/fake_ping_runner.h"
-#include "window/finder_dlg.h"
+#include "support/inspected_finder_dlg.h"
 
 namespace ardvix::testing {
 
@@ -67,10 +67,10 @@ struct PcWindow {
   }
 
   // Runs the main window; body runs while it is open and must close it.
-  void Run(const std::function<void(headless::HeadlessWindow&, window::CFinderDlg&)>& body) {
+  void Run(const std::function<void(headless::HeadlessWindow&, InspectedFinderDlg&)>& body) {
     auto runner = std::make_unique<FakePingRunner>();
     pinger = runner.get();
-    window::CFinderDlg dlg(services, std::move(runner));
+    InspectedFinderDlg dlg(services, std::move(runner));
     backend.SetModalScript(window::IDD_FINDER_DIALOG,
                            [&](headless::HeadlessWindow& w) { body(w, dlg); });
     dlg.DoModal();

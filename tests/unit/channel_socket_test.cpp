@@ -9,8 +9,8 @@
 #include "protocol/auth_socket.h"
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
-#include "ui/notifications.h"
 #include "support/lambda_target.h"
+#include "ui/notifications.h"
 
 namespace ardvix::protocol {
 namespace {
@@ -26,11 +26,11 @@ std::vector<uint8_t> Frame() {
 TEST(Channel, OpenChannelKeepsItsPortAndACloseGivesANewOne) {
   FakeUdpNetwork net;
   CBroadcastSocket channel(net);
-  EXPECT_EQ(channel.needs_create(), 1);
+  EXPECT_TRUE(channel.needs_create());
   channel.SendCommand(Frame());
   channel.SendCommand(Frame());
   channel.Close();
-  EXPECT_EQ(channel.needs_create(), 1);
+  EXPECT_TRUE(channel.needs_create());
   EXPECT_FALSE(channel.is_open());
   channel.SendCommand(Frame());
 
@@ -117,7 +117,6 @@ TEST(CredentialAnswers, OnlyTheDevicesAddressIsHeard) {
   }
   EXPECT_EQ(seen, std::vector<uint32_t>{WM_AUTH_FAIL});
   EXPECT_EQ(channel.foreign_answers(), 2);
-  EXPECT_EQ(channel.last_answer(), "NO");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CredentialAnswers,

@@ -50,7 +50,7 @@ TEST_P(FailedReceive, ShowsTheMessagesAndClosesTheChannel) {
   HandleFailedReceive(r, buffer, DiscoveryReceiveMessages(), channel, out);
   EXPECT_EQ(out.events, c.shown);
   EXPECT_FALSE(channel.is_open());
-  EXPECT_EQ(channel.needs_create(), 1);
+  EXPECT_TRUE(channel.needs_create());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,7 +52,7 @@ class DetectLocalAddressTest : public ::testing::Test {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
-  int Detect() { return DetectLocalAddress(host_, out_, text_); }
+  bool Detect() { return DetectLocalAddress(host_, out_, text_); }
   std::string Text() const { return text_.data(); }
 
   std::filesystem::path dir_, old_;
@@ -63,7 +63,7 @@ class DetectLocalAddressTest : public ::testing::Test {
 
 TEST_F(DetectLocalAddressTest, FirstResolvedAddressBecomesTheText) {
   host_.SetResolution("fieldlaptop", {Ip(192, 168, 0, 10), Ip(10, 1, 1, 1)});
-  EXPECT_EQ(Detect(), 1);
+  EXPECT_TRUE(Detect());
   EXPECT_EQ(Text(), "LI=192.168.0.10\n");
   EXPECT_EQ(std::strlen(text_.data()), 16u);
   EXPECT_TRUE(out_.events.empty());
@@ -71,13 +71,13 @@ TEST_F(DetectLocalAddressTest, FirstResolvedAddressBecomesTheText) {
 
 TEST_F(DetectLocalAddressTest, LoopbackFirstResolutionTakesTheFirstRealAddress) {
   host_.SetResolution("fieldlaptop", {Ip(127, 0, 1, 1), Ip(10, 20, 30, 40)});
-  EXPECT_EQ(Detect(), 1);
+  EXPECT_TRUE(Detect());
   EXPECT_EQ(Text(), "LI=10.20.30.40\n");
 }
 
 TEST_F(DetectLocalAddressTest, LoopbackOnlyResolutionFallsBackToTheFirstBroadcastInterface) {
   host_.SetResolution("fieldlaptop", {Ip(127, 0, 1, 1)});
-  EXPECT_EQ(Detect(), 1);
+  EXPECT_TRUE(Detect());
   EXPECT_EQ(Text(), "LI=192.168.0.10\n");
 }
 
@@ -102,7 +102,7 @@ TEST_F(DetectLocalAddressTest, PcWithoutANetworkSaysSoAtStartUp) {
     text_.fill(0);
     host_.SetInterfaces(c.interfaces);
     host_.SetResolution("fieldlaptop", {Ip(127, 0, 1, 1)});
-    EXPECT_EQ(Detect(), 0);
+    EXPECT_FALSE(Detect());
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(out_.events, std::vector<std::string>{"box:No Search IP Find"});
   }
@@ -123,9 +123,9 @@ TEST(InterfaceReportTest, ListsOnlyInterfacesThatCanReachANetwork) {
 
 TEST_F(DetectLocalAddressTest, UnresolvableOrMissingHostNameFailsWithoutMessage) {
   host_.SetUnresolvable("fieldlaptop");
-  EXPECT_EQ(Detect(), 0);
+  EXPECT_FALSE(Detect());
   host_.SetHostName(std::nullopt);
-  EXPECT_EQ(Detect(), 0);
+  EXPECT_FALSE(Detect());
   EXPECT_EQ(Text(), "");
   EXPECT_TRUE(out_.events.empty());
 }
@@ -136,7 +136,7 @@ TEST_F(DetectLocalAddressTest, MaskBeyondTheFirst400BytesIsNotSeen) {
   many.push_back(Iface("eth0", Ip(192, 168, 0, 10), Ip(255, 255, 255, 0)));
   host_.SetInterfaces(many);
   host_.SetResolution("fieldlaptop", {Ip(192, 168, 0, 10)});
-  EXPECT_EQ(Detect(), 0);
+  EXPECT_FALSE(Detect());
   EXPECT_EQ(out_.events, std::vector<std::string>{"box:No Search IP Find"});
   EXPECT_EQ(Text(), "");
   // The report is left in the working directory, whole.
@@ -149,14 +149,14 @@ TEST_F(DetectLocalAddressTest, MaskBeyondTheFirst400BytesIsNotSeen) {
 TEST_F(DetectLocalAddressTest, A255InsideAnAddressPassesTheCheck) {
   host_.SetInterfaces({Iface("eth0", Ip(10, 255, 1, 2), Ip(254, 0, 0, 0))});
   host_.SetResolution("fieldlaptop", {Ip(10, 255, 1, 2)});
-  EXPECT_EQ(Detect(), 1);
+  EXPECT_TRUE(Detect());
   EXPECT_EQ(Text(), "LI=10.255.1.2\n");
 }
 
 TEST_F(DetectLocalAddressTest, ReportIsReplacedAtEveryStart) {
   { std::ofstream(kReportFile) << std::string(2000, '#'); }
   host_.SetResolution("fieldlaptop", {Ip(192, 168, 0, 10)});
-  EXPECT_EQ(Detect(), 1);
+  EXPECT_TRUE(Detect());
   std::ifstream report(kReportFile);
   std::stringstream content;
   content << report.rdbuf();

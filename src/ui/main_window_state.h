@@ -1,0 +1,105 @@
+// The main window's state: one object that the main window owns and every flow running in
+// it shares by reference. It holds what the flows use of the window itself (its controls,
+// its outputs, its form exchange, the command interpreter), the channels, the frame
+// buffers, the local address text, the selected device, the address mode, and the flags
+// and choices the flows keep from one event to the next. What lives on a floor above this
+// one (the device list, the discovery flow, the ping worker) is handed to the flows that
+// need it.
+//
+// Threads: UI thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/command_interpreter.h"
+#include "platform/udp_socket.h"
+#include "platform/window.h"
+#include "protocol/auth_socket.h"
+#include "protocol/channel_socket.h"
+#include "protocol/command_datagram.h"
+#include "protocol/device_record.h"
+#include "protocol/local_address_text.h"
+#include "ui/operator_output.h"
+
+namespace ardvix::window {
+
+// What a network settings change applies: static settings ("ipaddrset") or DHCP
+// ("dynamcset"). Only the radio buttons change it.
+enum class AddressMode { kStatic, kDynamic };
+
+using FrameBuffer = std::array<uint8_t, protocol::kFrameLength>;
+
+// The data exchange between the main window's boxes and the selected device's strings.
+class FormExchange {
+ public:
+  virtual ~FormExchange() = default;
+  // Boxes 1024, 1026 and 1027 -> the MAC, ID and password strings.
+  virtual void SaveDataExchange() = 0;
+  // Shows the MAC and ID bytes in boxes 1024 and 1026 and stores them as the MAC and ID
+  // strings.
+  virtual void ShowMacAndId(const std::string& mac, const std::string& id) = 0;
+};
+
+// The device the operator works on.
+struct SelectedDevice {
+  // The texts of the row the last double click loaded, as the device sent them (all empty
+  // before the first one). A web port "one" marks a device in its initial-settings state;
+  // the IP address is the one the device answers from.
+  protocol::DeviceRecord row;
+  int interface_index = 0;  // the PC's interface that row's device answered on; 0: not known
+  std::string mac;          // exchanged with box 1024
+  std::string id;           // exchanged with box 1026
+  std::string password;     // exchanged with box 1027
+};
+
+// The address probe of a network settings change: whether a ping job is outstanding, and
+// the outcomes the ping worker has reported for it.
+struct ProbeState {
+  bool running = false;
+  bool reply = false;
+  bool timeout = false;
+  bool nohost = false;
+};
+
+// Positions in the video settings dialog's three lists; each is always one of its list's
+// items.
+struct VideoSelection {
+  int frame_rate = 0;
+  int key_frame = 0;
+  int quality = 0;
+};
+
+struct MainWindowState {
+  // The channels are built closed; the window pointers are set once the window exists.
+  explicit MainWindowState(platform::UdpSocketFactory& udp)
+      : auth_socket(udp), broadcast_socket(udp), ip_change_socket(udp), video_set_socket(udp) {}
+  MainWindowState(const MainWindowState&) = delete;
+  MainWindowState& operator=(const MainWindowState&) = delete;
+
+  // The window and what it offers the flows. Not owned.
+  platform::Window* window = nullptr;
+  protocol::OperatorOutput* out = nullptr;
+  FormExchange* forms = nullptr;
+  platform::CommandInterpreter* shell = nullptr;
+
+  // The channels, closed until a send opens them; destroyed in the reverse order.
+  protocol::CAuthSocket auth_socket;
+  protocol::CBroadcastSocket broadcast_socket;
+  protocol::CIpChangeSocket ip_change_socket;
+  protocol::CVideoSetSocket video_set_socket;
+
+  FrameBuffer receive_buffer{};
+  FrameBuffer send_buffer{};
+  AddressMode address_mode = AddressMode::kStatic;
+  protocol::LocalAddress local_address;  // empty when detection failed
+  SelectedDevice device;
+
+  bool first_announcement = false;  // discovery's one pause is over
+  ProbeState probe;
+  VideoSelection video_selection;                // what the last "Send" chose
+  std::array<std::string, 3> video_value_texts;  // its frame-rate, key-frame, quality values
+};
+
+}  // namespace ardvix::window
