@@ -10,6 +10,7 @@
 #include "window/app_icon.h"
 #include "ui/control_ids.h"
 #include "window/info_boxes.h"
+#include "window/readdress_command.h"
 #include "window/saved_list.h"
 #include "window/main_window_template.h"
 
@@ -90,6 +91,17 @@ void CFinderDlg::CreateFlows() {
   };
   selection_ = std::make_unique<DeviceSelection>(sc);
   row_menu_ = std::make_unique<DeviceRowMenu>(w, *this, *device_list_, IDC_DEVICE_LIST);
+  row_menu_->on_readdress = [this](const std::vector<int>& rows) {
+    RunReaddressDialog(
+        wnd(), services_, *ping_worker_, *device_list_, rows,
+        [this] { return local_address_.view(); },
+        [this] {
+          // As after a single change: the list is filled again from the answers.
+          device_list_->DeleteAllRows();
+          discovery_->StopBroadcast();
+          discovery_->StartBroadcast();
+        });
+  };
 
   config::ConfigContext cc;
   cc.window = &w;
