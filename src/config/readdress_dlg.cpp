@@ -198,7 +198,8 @@ void CReaddressDlg::OnProbeDone(const std::string& verdict_text) {
   }
   std::string occupied;
   for (const uint32_t a : in_use) occupied += (occupied.empty() ? "" : ", ") + DottedAddress(a);
-  if (!occupied.empty()) wnd().SetText(IDC_RA_STATUS, "In use, skipped: " + occupied);
+  occupied_ = occupied.empty() ? "" : " In use on the segment, skipped: " + occupied + ".";
+  SetStatus("Changing the cameras....." + occupied_);
   if (cancel_requested_) batch_->Cancel();
   batch_->Start(std::move(cameras), settings_);
 }
@@ -220,7 +221,7 @@ void CReaddressDlg::OnBatchFinished() {
   size_t changed = 0;
   for (const auto& row : rows_) changed += row.result == kResultChanged;
   SetStatus(std::to_string(changed) + " of " + std::to_string(rows_.size()) +
-            " cameras changed. The list is being filled again.");
+            " cameras changed." + occupied_ + " The list is being filled again.");
   wnd().EnableControl(IDC_RA_SAVE, true);
   if (c_.rediscover) c_.rediscover();
 }

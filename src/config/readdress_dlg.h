@@ -72,6 +72,7 @@ class CReaddressDlg : public window::DialogBase {
   std::vector<uint32_t> sequence_;  // the addresses the plan may use, in order
   std::vector<uint32_t> probed_;    // the addresses sent to the probe
   ReaddressBatch::Settings settings_;
+  std::string occupied_;  // the addresses found in use, for the status line
   size_t done_ = 0;
   bool probing_ = false;
   bool cancel_requested_ = false;

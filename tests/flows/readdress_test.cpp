@@ -128,6 +128,9 @@ TEST_F(ReaddressTest, AnOccupiedAddressIsSkippedAndEveryCameraIsChangedInListOrd
                 (std::vector<std::string>{"10.1.2.150", "10.1.2.152", "10.1.2.153"}));
       EXPECT_EQ(Column(d, kRaResultColumn),
                 (std::vector<std::string>{"Changed", "Changed", "Changed"}));
+      EXPECT_EQ(d.GetText(IDC_RA_STATUS),
+                "3 of 3 cameras changed. In use on the segment, skipped: 10.1.2.151. The list is "
+                "being filled again.");
       EXPECT_EQ(d.Control(IDC_RA_PROGRESS)->progress, 3);
       EXPECT_EQ(d.Control(IDC_RA_PROGRESS)->progress_maximum, 3);
       // Discovery runs again behind the dialog.
