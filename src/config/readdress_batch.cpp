@@ -69,6 +69,7 @@ void ReaddressBatch::Confirm() {
   auth_.Close();
   auth_.ExpectAnswerFrom(camera.address);
   auth_.SendCommand(*frame);
+  sent_any_ = true;
   state_ = State::kConfirming;
   window_.SetTimer(kAnswerTimer, static_cast<int>(settings_.answer_timeout_ms));
 }
@@ -82,6 +83,7 @@ void ReaddressBatch::SendAddressSet() {
   protocol::BuildFrame(frame, protocol::kCmdAddressSet, {"MAC", camera.mac, lines, local_text_()});
   change_.Close();
   change_.SendCommand(frame);
+  sent_any_ = true;
   state_ = State::kSetting;
   window_.SetTimer(kAnswerTimer, static_cast<int>(settings_.answer_timeout_ms));
 }

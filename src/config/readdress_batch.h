@@ -41,7 +41,7 @@ class ReaddressBatch {
     uint32_t mask = 0;
     uint32_t gateway = 0;
     std::string password;  // CP949 bytes
-    uint32_t answer_timeout_ms = 3000;
+    uint32_t answer_timeout_ms = 5000;
   };
   using ResultHandler = std::function<void(size_t camera, const std::string& result)>;
 
@@ -53,6 +53,8 @@ class ReaddressBatch {
   void Start(std::vector<BatchCamera> cameras, Settings settings);
   void Cancel() { cancel_requested_ = true; }
   bool running() const { return state_ != State::kIdle; }
+  // Whether any camera of the batch was sent a request.
+  bool sent_any() const { return sent_any_; }
 
   // The window's notifications and timer.
   void OnAuthAnswer(uint32_t code);
@@ -77,6 +79,7 @@ class ReaddressBatch {
   size_t current_ = 0;
   State state_ = State::kIdle;
   bool cancel_requested_ = false;
+  bool sent_any_ = false;
 };
 
 // a.b.c.d of an address in host byte order.

@@ -220,10 +220,13 @@ void CReaddressDlg::SetResult(size_t camera, const std::string& result) {
 void CReaddressDlg::OnBatchFinished() {
   size_t changed = 0;
   for (const auto& row : rows_) changed += row.result == kResultChanged;
-  SetStatus(std::to_string(changed) + " of " + std::to_string(rows_.size()) +
-            " cameras changed." + occupied_ + " The list is being filled again.");
+  // Discovery runs again once anything went out: a camera that did not answer may still
+  // have moved.
+  const bool rediscover = batch_->sent_any() && c_.rediscover;
+  SetStatus(std::to_string(changed) + " of " + std::to_string(rows_.size()) + " cameras changed." +
+            occupied_ + (rediscover ? " The list is being filled again." : ""));
   wnd().EnableControl(IDC_RA_SAVE, true);
-  if (c_.rediscover) c_.rediscover();
+  if (rediscover) c_.rediscover();
 }
 
 void CReaddressDlg::SaveCsv() {

@@ -38,7 +38,8 @@ struct ReaddressContext {
   std::function<std::string_view()> local_text;
   std::function<void()> rediscover;      // lists the devices again, in the main window
   std::vector<ReaddressCamera> cameras;  // in list order
-  uint32_t answer_timeout_ms = 3000;
+  // How long a camera has for each answer (credential check, then the change).
+  uint32_t answer_timeout_ms = 5000;
 };
 
 class CReaddressDlg : public window::DialogBase {

@@ -164,9 +164,9 @@ TEST_F(ReaddressTest, RefusedPasswordAndNoAnswerAreReportedAndTheBatchGoesOn) {
       AnswerCredential("10.1.1.21", "NO");
       // A forged "OK" from another host for the second camera is not heard.
       AnswerCredential("10.1.1.99", "OK");
-      env.backend.AdvanceTime(3000);  // the second camera does not answer
+      env.backend.AdvanceTime(5000);  // the second camera does not answer
       AnswerCredential("10.1.1.23", "OK");
-      env.backend.AdvanceTime(3000);  // nor does the third to its ipaddrset
+      env.backend.AdvanceTime(5000);  // nor does the third to its ipaddrset
       AnswerCredential("10.1.1.24", "OK");
       AnswerAddressSet("10.1.1.24");
       EXPECT_EQ(
@@ -202,7 +202,28 @@ TEST_F(ReaddressTest, CancelStopsAfterTheCurrentCamera) {
                 (std::vector<std::string>{"Changed", "Cancelled", "Cancelled"}));
       EXPECT_EQ(SentWord("pwconfirm").size(), 1u);
       EXPECT_EQ(SentWord("ipaddrset").size(), 1u);
+      EXPECT_EQ(SentWord("cryptomac").size(), 1u) << "the list is filled again";
       ASSERT_TRUE(d.Click(platform::kIdCancel));
+      EXPECT_TRUE(d.ended());
+    });
+    w.Click(IDOK_EXIT);
+  });
+}
+
+TEST_F(ReaddressTest, CancelDuringTheProbeSendsNothingAndLeavesTheListAlone) {
+  RunWindow([&](HeadlessWindow& w) {
+    ListCameras(w);
+    OpenDialog(w, {0, 1}, [&](HeadlessWindow& d) {
+      Fill(d, "10.1.2.150");
+      d.Click(IDC_RA_START);
+      ASSERT_TRUE(d.PressEscape());
+      EXPECT_FALSE(d.ended()) << "the probe is still running";
+      pinger().FinishBatch(std::string(pinger().batch_jobs[0].targets.size(), 'f'));
+      env.backend.Pump();
+      EXPECT_EQ(Column(d, kRaResultColumn), (std::vector<std::string>{"Cancelled", "Cancelled"}));
+      EXPECT_TRUE(env.network.sent().empty());
+      EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 4);
+      ASSERT_TRUE(d.PressEscape());
       EXPECT_TRUE(d.ended());
     });
     w.Click(IDOK_EXIT);
