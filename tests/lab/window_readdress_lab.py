@@ -2,11 +2,17 @@
 selected..." from the row menu, the first address 192.168.77.150. A host on the segment
 holds 192.168.77.153 and ignores ping; one camera has another password. Nine cameras move
 to 192.168.77.150 and on, none to .153, and are listed again there; the tenth is reported
-"Password refused" and stays where it was. As root and as a normal user (no capabilities)."""
+"Password refused" and stays where it was. As root, as a normal user without any
+capability, and as a normal user of a program file that carries cap_net_raw (what the
+package's post-install step grants)."""
 
+import os
+import shutil
 import time
 
 import window_lab as lab
+
+CAP_NET_RAW = 1 << 13
 
 MUTE_HOLDER = "192.168.77.153"
 ODD_CAMERA = "00:1A:2B:3C:5D:16"  # the one whose password is not 1234
@@ -82,11 +88,14 @@ def run_dialog(window, dialog, first, password, timeout):
 
 class ReaddressLabTest(lab.WindowLabCase):
 
-    def run_batch(self, unprivileged):
+    def run_batch(self, unprivileged, file_caps_only=False):
         segment = self.start_lab("--mute-addr", MUTE_HOLDER + "/24", device_lines=CAMERAS)
-        window = self.start_window(segment.pc_namespace, unprivileged=unprivileged)
+        window = self.start_window(segment.pc_namespace, unprivileged=unprivileged,
+                                   file_caps_only=file_caps_only)
         if unprivileged:
             self.assertEqual(window.effective_capabilities(), 0)
+        if file_caps_only:
+            self.assertEqual(window.effective_capabilities(), CAP_NET_RAW)
         rows = self.find_devices(window, 10)
         old_address = {row[1]: row[0] for row in rows}
 
@@ -133,6 +142,18 @@ class ReaddressLabTest(lab.WindowLabCase):
 
     def test_as_a_normal_user(self):
         self.run_batch(unprivileged=True)
+
+    def test_as_a_normal_user_with_the_installed_capability(self):
+        # A copy of the program that carries the capability, as the package installs it.
+        program = os.path.join(self.scratch, "ardvix")
+        shutil.copy2(lab.ARDVIX, program)
+        os.chmod(program, 0o755)
+        lab.run(["setcap", "cap_net_raw+ep", program])
+        original, lab.ARDVIX = lab.ARDVIX, program
+        try:
+            self.run_batch(unprivileged=False, file_caps_only=True)
+        finally:
+            lab.ARDVIX = original
 
 
 if __name__ == "__main__":
