@@ -134,9 +134,8 @@ void CReaddressDlg::OnStart() {
   for (const uint32_t a : draft) {
     if (a == 0) {
       w.MessageBox("The " + std::to_string(c_.cameras.size()) + " addresses from " +
-                   DottedAddress(*first) +
-                   " do not fit in the subnet of the mask (the broadcast address is not a "
-                   "camera's). Nothing was sent.");
+                   DottedAddress(*first) + " leave the subnet of mask " + DottedAddress(*mask) +
+                   " or reach its broadcast address. Nothing was sent.");
       return;
     }
   }

@@ -284,9 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BlankMask", "10.1.2.150", "", "Incorrect network configuration"},
         Refusal{"MaskWithAHole", "10.1.2.150", "255.0.255.0", "Incorrect network configuration"},
         Refusal{"FirstPartZero", "0.1.2.150", "255.255.255.0", "Incorrect network configuration"},
-        Refusal{"RangeReachesTheBroadcastAddress", "10.1.2.253", "255.255.255.0",
-                "The 3 addresses from 10.1.2.253 do not fit in the subnet of the mask (the "
-                "broadcast address is not a camera's). Nothing was sent."}),
+        Refusal{
+            "RangeReachesTheBroadcastAddress", "10.1.2.253", "255.255.255.0",
+            "The 3 addresses from 10.1.2.253 leave the subnet of mask 255.255.255.0 or reach its "
+            "broadcast address. Nothing was sent."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
