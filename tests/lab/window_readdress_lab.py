@@ -36,6 +36,15 @@ def dialog_of(window):
     return None
 
 
+def window_shown(window, title):
+    """Whether a window with this title is on screen (xdotool fails when none is)."""
+    try:
+        return bool(window.desktop.xdotool("search", "--onlyvisible", "--name",
+                                           "^%s$" % title).strip())
+    except RuntimeError:
+        return False
+
+
 def type_in_dialog(window, dialog, name, text, role="text"):
     window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
                            "^%s$" % DIALOG, "windowfocus", "--sync")
@@ -124,6 +133,21 @@ class ReaddressLabTest(lab.WindowLabCase):
         self.assertNotIn(MUTE_HOLDER, addresses)
         self.assertIn(old_address[ODD_CAMERA], addresses)
         self.assertEqual(len(segment.requests("ipaddrset")), 9)
+
+        # The results saved through the desktop's file dialog.
+        csv_path = os.path.join(self.scratch, "site.csv")
+        window.control("Save CSV...", "push button", root=dialog).queryAction().doAction(0)
+        lab.wait_until(lambda: window_shown(window, "Save results"), 10, what="the file dialog")
+        window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
+                               "^Save results$", "windowfocus", "--sync")
+        window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        window.desktop.xdotool("type", "--delay", "20", csv_path)
+        window.desktop.xdotool("key", "Return")
+        lab.wait_until(lambda: os.path.exists(csv_path), 10, what="the CSV file")
+        with open(csv_path, newline="") as saved:
+            lines = saved.read().split("\r\n")
+        self.assertEqual(lines[0], "MAC Address,Old IP Address,New IP Address,Result")
+        self.assertEqual(lines[1:11], [",".join(row) for row in results])
 
         window.control("Cancel", "push button", root=dialog).queryAction().doAction(0)
         lab.wait_until(lambda: dialog_of(window) is None, 10, what="the dialog to close")
