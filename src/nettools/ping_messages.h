@@ -11,6 +11,8 @@ inline constexpr uint32_t WM_PING_TIMEOUT = 0x404;  // sent: a cycle ended witho
 inline constexpr uint32_t WM_PING_NOHOST = 0x405;   // sent: the target did not resolve
 inline constexpr uint32_t WM_PING_TEXT = 0x500;     // posted: one line, wparam = PingLineKind
 inline constexpr uint32_t WM_PING_DONE = 0x501;     // posted once per job; lparam below
+// Posted once per batch probe; its text holds one verdict letter per address (batch_probe.h).
+inline constexpr uint32_t WM_BATCH_PROBE_DONE = 0x502;
 
 // wparam of WM_PING_TEXT.
 enum PingLineKind : uintptr_t {

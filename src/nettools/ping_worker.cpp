@@ -5,7 +5,9 @@
 namespace ardvix::nettools {
 
 CPingWorker::CPingWorker(PingEnvironment environment)
-    : pinger_(environment, stop_event_), thread_([this] { Run(); }) {}
+    : pinger_(environment, stop_event_),
+      batch_probe_(environment, stop_event_),
+      thread_([this] { Run(); }) {}
 
 CPingWorker::~CPingWorker() {
   {
@@ -22,8 +24,26 @@ void CPingWorker::StartJob(uint32_t count, const std::string& target,
                            int interface_index) {
   {
     std::lock_guard lock(mutex_);
+    slot_.batch = false;
+    slot_.batch_targets.clear();
     slot_.count = count;
     slot_.target = target;
+    slot_.owner = std::move(owner);
+    slot_.interface_index = interface_index;
+    job_signalled_ = true;
+  }
+  wake_.notify_all();
+}
+
+void CPingWorker::StartBatchProbe(const std::vector<uint32_t>& targets,
+                                  std::shared_ptr<platform::NotificationTarget> owner,
+                                  int interface_index) {
+  {
+    std::lock_guard lock(mutex_);
+    slot_.batch = true;
+    slot_.batch_targets = targets;
+    slot_.count = 0;
+    slot_.target.clear();
     slot_.owner = std::move(owner);
     slot_.interface_index = interface_index;
     job_signalled_ = true;
@@ -41,7 +61,14 @@ void CPingWorker::Run() {
       job_signalled_ = false;
       job = slot_;  // a private copy: a later StartJob cannot change it under the job
     }
-    pinger_.Ping(job.count, job.target, std::move(job.owner), job.interface_index);
+    if (job.batch) {
+      // As many echo cycles as the single probe: the same evidence, once for all.
+      constexpr uint32_t kBatchCycles = 2;
+      const auto verdicts = batch_probe_.Run(job.batch_targets, job.interface_index, kBatchCycles);
+      job.owner->Post({WM_BATCH_PROBE_DONE, 0, 0, VerdictText(verdicts)});
+    } else {
+      pinger_.Ping(job.count, job.target, std::move(job.owner), job.interface_index);
+    }
   }
 }
 

@@ -14,7 +14,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "nettools/batch_probe.h"
+#include "nettools/ping_messages.h"
 #include "nettools/pinger.h"
 #include "platform/icmp_socket.h"
 #include "platform/window.h"
@@ -29,6 +32,15 @@ class PingJobRunner {
   virtual void StartJob(uint32_t count, const std::string& target,
                         std::shared_ptr<platform::NotificationTarget> owner,
                         int interface_index) = 0;
+  // Probes every target together on the segment of interface_index (see BatchProbe) and
+  // posts one WM_BATCH_PROBE_DONE with a verdict per target. A runner that cannot probe
+  // reports every target "not probed".
+  virtual void StartBatchProbe(const std::vector<uint32_t>& targets,
+                               std::shared_ptr<platform::NotificationTarget> owner,
+                               int /*interface_index*/) {
+    owner->Post({WM_BATCH_PROBE_DONE, 0, 0,
+                 VerdictText(std::vector<ProbeVerdict>(targets.size(), ProbeVerdict::kNotProbed))});
+  }
 };
 
 class CPingWorker : public PingJobRunner {
@@ -40,9 +52,14 @@ class CPingWorker : public PingJobRunner {
 
   void StartJob(uint32_t count, const std::string& target,
                 std::shared_ptr<platform::NotificationTarget> owner, int interface_index) override;
+  void StartBatchProbe(const std::vector<uint32_t>& targets,
+                       std::shared_ptr<platform::NotificationTarget> owner,
+                       int interface_index) override;
 
  private:
   struct Job {
+    bool batch = false;
+    std::vector<uint32_t> batch_targets;
     uint32_t count = 0;
     std::string target;
     std::shared_ptr<platform::NotificationTarget> owner;
@@ -55,6 +72,7 @@ class CPingWorker : public PingJobRunner {
   // engine's pause and wait.
   platform::StopEvent stop_event_;
   CPinger pinger_;
+  BatchProbe batch_probe_;
 
   std::mutex mutex_;  // guards the job slot and both events' flags
   std::condition_variable wake_;

@@ -21,6 +21,7 @@ enum class ControlKind {
   kStaticText,
   kIcon,
   kDropDownList,  // a combo box whose text cannot be typed
+  kProgressBar,   // a bar that shows how much of a task is done (Window::SetProgress)
 };
 
 // Style bits of a control. Only the ones that change behaviour or look are listed.

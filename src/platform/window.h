@@ -134,6 +134,8 @@ class Window {
   // Widens the column, if it is narrower, so that the sample text shows whole in it; the
   // operator may still make it narrower or wider.
   virtual void WidenColumnFor(int list_id, int column, const std::string& sample) = 0;
+  // Replaces the text of one cell; a row or column out of range is ignored.
+  virtual void SetCellText(int list_id, int row, int column, const std::string& utf8) = 0;
   // The rows the operator has selected, in list order.
   virtual std::vector<int> SelectedRows(int list_id) const = 0;
   // The menu a right click on a row opens (a right click on the list's empty area opens the
@@ -151,6 +153,9 @@ class Window {
   virtual void SelectItem(int id, int index) = 0;
   virtual int SelectedItem(int id) const = 0;  // -1 when nothing is selected
 
+  // Progress bar: value of maximum done (value is kept within 0..maximum).
+  virtual void SetProgress(int id, int value, int maximum) = 0;
+
   // Window.
   virtual void SetIcon(const IconImage& icon) = 0;
   // Appends a separator and an item that gives OnSysCommand(command).
@@ -166,6 +171,12 @@ class Window {
 
   // Shows a long text (a command's output) in a window of its own, modally.
   virtual void ShowTextWindow(const std::string& title, const std::string& utf8) = 0;
+
+  // The desktop's file dialog for a file to write, modally over this window: title, the
+  // file name it suggests and a filter ("CSV files (*.csv)"). Returns the path the operator
+  // chose, or "" when they cancelled.
+  virtual std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
+                                      const std::string& filter) = 0;
 
   // The desktop's clipboard.
   virtual void SetClipboardText(const std::string& utf8) = 0;

@@ -10,8 +10,9 @@ constexpr int kWebPortColumn = 6;
 }  // namespace
 
 void DeviceRowMenu::Install() {
-  window_.SetListRowMenu(list_id_,
-                         {{kOpenWebPage, "Open &web page", ""}, {kCopyRows, "&Copy", "Ctrl+C"}});
+  window_.SetListRowMenu(list_id_, {{kOpenWebPage, "Open &web page", ""},
+                                    {kCopyRows, "&Copy", "Ctrl+C"},
+                                    {kReaddress, "&Re-address selected...", ""}});
 }
 
 void DeviceRowMenu::OnCommand(int command, int row) {
@@ -19,6 +20,9 @@ void DeviceRowMenu::OnCommand(int command, int row) {
     OpenWebPage(row);
   } else if (command == kCopyRows) {
     CopySelectedRows();
+  } else if (command == kReaddress) {
+    const std::vector<int> rows = window_.SelectedRows(list_id_);
+    if (!rows.empty() && on_readdress) on_readdress(rows);
   }
 }
 

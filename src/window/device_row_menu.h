@@ -1,8 +1,10 @@
 // The device list's row menu: "Open web page" opens the device's web page in the desktop's
 // browser; "Copy" (also Ctrl+C in the list) puts the selected rows on the clipboard as
-// tab-separated text. Neither touches the forms or the per-device commands.
+// tab-separated text; "Re-address selected..." hands the selected rows to on_readdress.
+// None of them touches the forms or the per-device commands.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ class DeviceRowMenu {
  public:
   static constexpr int kOpenWebPage = 32771;
   static constexpr int kCopyRows = 32772;
+  static constexpr int kReaddress = 32773;
+
+  // What "Re-address selected..." does with the selected rows (in list order).
+  std::function<void(const std::vector<int>& rows)> on_readdress;
 
   DeviceRowMenu(platform::Window& window, protocol::OperatorOutput& out,
                 const discovery::DeviceList& list, int list_id)

@@ -12,6 +12,7 @@
 #include "window/app_icon.h"
 #include "window/device_list_columns.h"
 #include "window/info_boxes.h"
+#include "window/readdress_command.h"
 #include "window/main_window_template.h"
 #include "window/saved_list.h"
 
@@ -55,6 +56,18 @@ void CFinderDlg::CreateFlows() {
   discovery_ = std::make_unique<discovery::DiscoveryFlow>(state_, *device_list_);
   selection_ = std::make_unique<DeviceSelection>(state_, *device_list_);
   row_menu_ = std::make_unique<DeviceRowMenu>(w, *this, *device_list_, IDC_DEVICE_LIST);
+  row_menu_->on_readdress = [this](const std::vector<int>& rows) {
+    RunReaddressDialog(
+        wnd(), services_, *ping_worker_, *device_list_, rows,
+        [this] { return state_.local_address.view(); },
+        [this] {
+          // As after a single change: the list is filled again from the answers.
+          device_list_->DeleteAllRows();
+          discovery_->StopBroadcast();
+          discovery_->StartBroadcast();
+        });
+  };
+
   settings_change_ = std::make_unique<config::NetworkSettingsChange>(state_, *device_list_,
                                                                      *discovery_, *ping_worker_);
   password_confirmation_ =

@@ -34,10 +34,11 @@ TEST_F(RowMenuTest, OpenWebPageOpensTheRowsAddressOnItsWebPort) {
   RunWindow([&](HeadlessWindow& w) {
     ListDevices(w);
     const std::vector<platform::ListMenuItem> menu = w.RowMenu(IDC_DEVICE_LIST);
-    ASSERT_EQ(menu.size(), 2u);
+    ASSERT_EQ(menu.size(), 3u);
     EXPECT_EQ(menu[0].text, "Open &web page");
     EXPECT_EQ(menu[1].text, "&Copy");
     EXPECT_EQ(menu[1].shortcut, "Ctrl+C");
+    EXPECT_EQ(menu[2].text, "&Re-address selected...");
 
     for (int row = 0; row < 4; ++row) {
       EXPECT_TRUE(w.ChooseRowMenuItem(IDC_DEVICE_LIST, row, DeviceRowMenu::kOpenWebPage));

@@ -52,6 +52,29 @@ TEST(ReportList, RowsAppendedBetweenTwoTurnsOfTheLoopReachTheViewInOneInsertion)
   EXPECT_EQ(list->model()->index(999, 0).data().toString(), QStringLiteral("10.0.0.999"));
 }
 
+TEST(ReportList, ACellReplacedInPlaceReachesTheViewAndOutOfRangeIsIgnored) {
+  ShownWindow w;
+  AddColumns(*w.window);
+  auto* list = w.Control<ReportList>(id::kList);
+  AppendRows(*w.window, 2);
+  ASSERT_TRUE(ViewShows(list, 2));
+  QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+  w.window->SetCellText(id::kList, 1, 1, "Changed");
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(list->model()->index(1, 1).data().toString(), QStringLiteral("Changed"));
+  EXPECT_EQ(w.window->CellText(id::kList, 1, 1), "Changed");
+  // A row the view has not been shown yet holds the new text when it arrives.
+  AppendRows(*w.window, 1);
+  w.window->SetCellText(id::kList, 2, 0, "10.9.9.9");
+  ASSERT_TRUE(ViewShows(list, 3));
+  EXPECT_EQ(list->model()->index(2, 0).data().toString(), QStringLiteral("10.9.9.9"));
+  for (const auto& [row, column] : {std::pair{3, 0}, {-1, 0}, {0, 2}, {0, -1}}) {
+    w.window->SetCellText(id::kList, row, column, "x");
+  }
+  EXPECT_EQ(w.window->RowCount(id::kList), 3);
+  EXPECT_EQ(w.window->CellText(id::kList, 0, 0), "10.0.0.0");
+}
+
 TEST(ReportList, RowsDeletedBeforeTheViewSawThemNeverReachIt) {
   ShownWindow w;
   AddColumns(*w.window);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -65,6 +66,24 @@ TEST(WindowBuild, EditStylesShapeTheBoxes) {
   EXPECT_TRUE(log->isReadOnly());
   EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST(WindowBuild, ProgressBarShowsValueOfMaximumKeptInRange) {
+  DialogTemplate t = SampleTemplate();
+  constexpr int kBar = 4000;
+  t.controls.push_back({kBar, ControlKind::kProgressBar, "", 7, 170, 200, 8});
+  ShownWindow w(t);
+  auto* bar = w.Control<QProgressBar>(kBar);
+  ASSERT_NE(bar, nullptr);
+  struct {
+    int value, maximum, shown_value, shown_maximum;
+  } cases[] = {{3, 10, 3, 10}, {12, 10, 10, 10}, {-1, 10, 0, 10}, {0, -5, 0, 0}};
+  for (const auto& c : cases) {
+    w.window->SetProgress(kBar, c.value, c.maximum);
+    EXPECT_EQ(bar->value(), c.shown_value) << c.value << " of " << c.maximum;
+    EXPECT_EQ(bar->maximum(), c.shown_maximum) << c.value << " of " << c.maximum;
+  }
+  w.window->SetProgress(id::kExit, 1, 2);  // not a bar: nothing happens
 }
 
 TEST(WindowBuild, IconControlShowsTheImageAtItsOwnSize) {

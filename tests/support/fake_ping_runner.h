@@ -33,7 +33,23 @@ class FakePingRunner : public nettools::PingJobRunner {
     owner->Post({nettools::WM_PING_DONE, 0, 1, {}});
   }
 
+  struct BatchJob {
+    std::vector<uint32_t> targets;
+    std::shared_ptr<platform::NotificationTarget> owner;
+    int interface_index;
+  };
+  void StartBatchProbe(const std::vector<uint32_t>& targets,
+                       std::shared_ptr<platform::NotificationTarget> owner,
+                       int interface_index) override {
+    batch_jobs.push_back({targets, std::move(owner), interface_index});
+  }
+  // Finishes the last batch probe with one verdict letter per target ("f", "u", "n").
+  void FinishBatch(const std::string& verdicts) {
+    batch_jobs.back().owner->Post({nettools::WM_BATCH_PROBE_DONE, 0, 0, verdicts});
+  }
+
   std::vector<Job> jobs;
+  std::vector<BatchJob> batch_jobs;
 };
 
 }  // namespace ardvix::testing

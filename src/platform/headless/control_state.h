@@ -38,6 +38,10 @@ struct ControlState {
   // IPv4 address field.
   platform::IpAddressParts ip;
 
+  // Progress bar.
+  int progress = 0;
+  int progress_maximum = 0;
+
   // Drop-down list.
   std::vector<std::string> items;
   int selected = -1;

@@ -88,6 +88,10 @@ class HeadlessBackend : public platform::UiBackend {
   int max_open_boxes() const { return max_open_boxes_; }
   // Called while a text window is open; it then closes.
   std::function<void(const TextWindowRecord& window)> on_text_window;
+  // What Window::AskSaveFileName answers ("": the operator cancelled), and the titles and
+  // suggested names it was asked with.
+  std::string save_file_answer;
+  std::vector<std::pair<std::string, std::string>> save_file_requests;
   // What Window::OpenUrl answers (false: as if no browser could be started).
   bool open_url_succeeds = true;
 

@@ -192,6 +192,29 @@ std::vector<int> HeadlessWindow::SelectedRows(int list_id) const {
   return c ? c->selected_rows : std::vector<int>{};
 }
 
+void HeadlessWindow::SetCellText(int list_id, int row, int column, const std::string& utf8) {
+  auto* c = Find(list_id);
+  if (!c || row < 0 || column < 0 || row >= static_cast<int>(c->rows.size())) return;
+  if (column >= static_cast<int>(c->columns.size())) return;
+  auto& cells = c->rows[static_cast<size_t>(row)];
+  if (column >= static_cast<int>(cells.size())) cells.resize(static_cast<size_t>(column) + 1);
+  cells[static_cast<size_t>(column)] = ShownText(utf8);
+}
+
+void HeadlessWindow::SetProgress(int id, int value, int maximum) {
+  auto* c = Find(id);
+  if (!c) return;
+  c->progress_maximum = std::max(0, maximum);
+  c->progress = std::clamp(value, 0, c->progress_maximum);
+}
+
+std::string HeadlessWindow::AskSaveFileName(const std::string& title,
+                                            const std::string& suggested_name,
+                                            const std::string& /*filter*/) {
+  backend_.save_file_requests.emplace_back(title, suggested_name);
+  return backend_.save_file_answer;
+}
+
 void HeadlessWindow::SetListRowMenu(int list_id, const std::vector<platform::ListMenuItem>& items) {
   if (auto* c = Find(list_id)) c->row_menu = items;
 }

@@ -66,6 +66,7 @@ class HeadlessWindow : public platform::Window {
   std::string CellText(int list_id, int row, int column) const override;
   void DeleteAllRows(int list_id) override;  // and the selection
   void WidenColumnFor(int list_id, int column, const std::string& sample) override;
+  void SetCellText(int list_id, int row, int column, const std::string& utf8) override;
   std::vector<int> SelectedRows(int list_id) const override;
   void SetListRowMenu(int list_id, const std::vector<platform::ListMenuItem>& items) override;
   void SetIpAddress(int id, uint8_t a, uint8_t b, uint8_t c, uint8_t d) override;
@@ -74,6 +75,7 @@ class HeadlessWindow : public platform::Window {
   void AddItem(int id, const std::string& item) override;
   void SelectItem(int id, int index) override;  // out of range: nothing selected
   int SelectedItem(int id) const override;
+  void SetProgress(int id, int value, int maximum) override;
   void SetIcon(const platform::IconImage& icon) override;
   void AppendSystemMenuItem(int command, const std::string& text) override;
   void SetTimer(int timer_id, int period_ms) override;
@@ -83,6 +85,9 @@ class HeadlessWindow : public platform::Window {
   // The clipboard and the opened addresses are the backend's (see HeadlessBackend).
   void SetClipboardText(const std::string& utf8) override;
   bool OpenUrl(const std::string& url) override;
+  // Recorded by the backend and answered with its save_file_answer.
+  std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
+                              const std::string& filter) override;
   std::shared_ptr<platform::NotificationTarget> notification_target() override;
 
   // --- Driver: the operator's actions. ---

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QValidator>
 
@@ -90,6 +91,12 @@ QWidget* CreateWidgetOfKind(const ControlTemplate& control, QWidget* parent) {
       return CreateStaticText(control, parent);
     case ControlKind::kIcon:
       return CreateIcon(control, parent);
+    case ControlKind::kProgressBar: {
+      auto* bar = new QProgressBar(parent);
+      bar->setRange(0, 0);
+      bar->setValue(0);
+      return bar;
+    }
     case ControlKind::kDropDownList: {
       auto* combo = new QComboBox(parent);
       combo->setEditable(false);

@@ -7,10 +7,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -183,6 +185,7 @@ void QtWindow::ConnectControl(Control& control) {
     case ControlKind::kIpAddress:
     case ControlKind::kStaticText:
     case ControlKind::kIcon:
+    case ControlKind::kProgressBar:
       break;
   }
 }
@@ -573,6 +576,10 @@ void QtWindow::WidenColumnFor(int list_id, int column, const std::string& sample
   }
 }
 
+void QtWindow::SetCellText(int list_id, int row, int column, const std::string& utf8) {
+  if (ReportList* list = ListOf(list_id)) list->report_model()->SetCellText(row, column, utf8);
+}
+
 std::vector<int> QtWindow::SelectedRows(int list_id) const {
   const ReportList* list = ListOf(list_id);
   return list ? list->SelectedRows() : std::vector<int>{};
@@ -668,6 +675,24 @@ void QtWindow::MessageBox(const std::string& utf8) { ShowWarningBox(surface_, ut
 
 void QtWindow::ShowTextWindow(const std::string& title, const std::string& utf8) {
   ShowTextDialog(surface_, title, utf8);
+}
+
+void QtWindow::SetProgress(int id, int value, int maximum) {
+  Control* control = Find(id);
+  auto* bar = control ? qobject_cast<QProgressBar*>(control->widget) : nullptr;
+  if (!bar) return;
+  const int top = std::max(0, maximum);
+  bar->setRange(0, top);
+  bar->setValue(std::clamp(value, 0, top));
+}
+
+std::string QtWindow::AskSaveFileName(const std::string& title, const std::string& suggested_name,
+                                      const std::string& filter) {
+  if (!surface_) return {};
+  return QFileDialog::getSaveFileName(surface_, QString::fromStdString(title),
+                                      QString::fromStdString(suggested_name),
+                                      QString::fromStdString(filter))
+      .toStdString();
 }
 
 void QtWindow::SetClipboardText(const std::string& utf8) {

@@ -55,6 +55,7 @@ class QtWindow : public Window {
   std::string CellText(int list_id, int row, int column) const override;
   void DeleteAllRows(int list_id) override;
   void WidenColumnFor(int list_id, int column, const std::string& sample) override;
+  void SetCellText(int list_id, int row, int column, const std::string& utf8) override;
   std::vector<int> SelectedRows(int list_id) const override;
   void SetListRowMenu(int list_id, const std::vector<ListMenuItem>& items) override;
 
@@ -77,6 +78,9 @@ class QtWindow : public Window {
 
   void SetClipboardText(const std::string& utf8) override;
   bool OpenUrl(const std::string& url) override;
+  void SetProgress(int id, int value, int maximum) override;
+  std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
+                              const std::string& filter) override;
 
   std::shared_ptr<NotificationTarget> notification_target() override;
 

@@ -57,6 +57,17 @@ std::string ReportModel::CellText(int row, int column) const {
   return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
 
+void ReportModel::SetCellText(int row, int column, const std::string& text) {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= headers_.size()) return;
+  // Held as the view shows it, as AppendRow does.
+  rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] =
+      QString::fromStdString(text).toStdString();
+  if (row < shown_) {
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+  }
+}
+
 void ReportModel::Clear() {
   batch_timer_.stop();
   beginResetModel();

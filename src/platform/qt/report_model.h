@@ -25,6 +25,8 @@ class ReportModel : public QAbstractTableModel {
   void InsertColumn(int column, const QString& header);
   int AppendRow(const std::vector<std::string>& cells);
   std::string CellText(int row, int column) const;
+  // Replaces one cell's text; out of range is ignored.
+  void SetCellText(int row, int column, const std::string& text);
   int RowCount() const { return static_cast<int>(rows_.size()); }
   void Clear();
   // Changes whenever the rows are cleared, so that a row index taken earlier can be checked.

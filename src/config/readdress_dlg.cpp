@@ -1,0 +1,260 @@
+#include "config/readdress_dlg.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "config/readdress_plan.h"
+#include "config/readdress_template.h"
+#include "nettools/arp_cache_flush.h"
+#include "nettools/batch_probe.h"
+#include "nettools/ping_messages.h"
+#include "platform/text_codec.h"
+#include "ui/control_ids.h"
+#include "ui/notifications.h"
+
+namespace ardvix::config {
+
+namespace {
+constexpr const char* kIncorrectConfiguration = "Incorrect network configuration";
+constexpr const char* kInputPassword = "Input Password ~!";
+constexpr const char* kUnsendablePasswordText =
+    "The password holds characters that cannot be sent to the device.";
+
+std::optional<uint32_t> ParseDotted(const std::string& text) {
+  in_addr a{};
+  if (inet_pton(AF_INET, text.c_str(), &a) != 1) return std::nullopt;
+  return ntohl(a.s_addr);
+}
+
+// A complete address field whose first part is not 0, as the single change requires.
+std::optional<uint32_t> FieldAddress(const platform::IpAddressParts& p) {
+  if (p.filled != 4 || p.part[0] == 0) return std::nullopt;
+  return (uint32_t(p.part[0]) << 24) | (uint32_t(p.part[1]) << 16) | (uint32_t(p.part[2]) << 8) |
+         uint32_t(p.part[3]);
+}
+
+void FillField(platform::Window& w, int id, const std::string& dotted) {
+  if (const auto a = ParseDotted(dotted)) {
+    w.SetIpAddress(id, uint8_t(*a >> 24), uint8_t(*a >> 16), uint8_t(*a >> 8), uint8_t(*a));
+  }
+}
+}  // namespace
+
+int CReaddressDlg::DoModal(platform::Window* parent) {
+  return RunDialog(*c_.ui, ReaddressTemplate(), parent);
+}
+
+void CReaddressDlg::OnWindowCreated() {
+  batch_ = std::make_unique<ReaddressBatch>(
+      wnd(), *c_.udp, c_.local_text,
+      [this](size_t camera, const std::string& result) { SetResult(camera, result); },
+      [this] { OnBatchFinished(); });
+}
+
+void CReaddressDlg::OnInitDialog() {
+  platform::Window& w = wnd();
+  w.InsertColumn(IDC_RA_RESULTS, kRaMacColumn, "MAC Address", 120);
+  w.InsertColumn(IDC_RA_RESULTS, kRaOldColumn, "Old IP Address", 110);
+  w.InsertColumn(IDC_RA_RESULTS, kRaNewColumn, "New IP Address", 110);
+  w.InsertColumn(IDC_RA_RESULTS, kRaResultColumn, "Result", 150);
+  w.SetListFullRowSelect(IDC_RA_RESULTS, true, true);
+  w.SetTextLengthLimit(IDC_RA_PASSWORD, window::kPasswordMaxBytes, platform::Cp949Length);
+  for (const ReaddressCamera& camera : c_.cameras) {
+    ReaddressResultRow row{platform::Cp949ToUtf8(camera.mac), platform::Cp949ToUtf8(camera.address),
+                           "", ""};
+    w.AppendRow(IDC_RA_RESULTS, {row.mac, row.old_address, "", ""});
+    rows_.push_back(std::move(row));
+  }
+  if (!c_.cameras.empty()) {
+    const ReaddressCamera& first = c_.cameras.front();
+    FillField(w, IDC_RA_MASK, first.netmask);
+    FillField(w, IDC_RA_GATEWAY, first.gateway);
+  }
+  w.SetProgress(IDC_RA_PROGRESS, 0, static_cast<int>(c_.cameras.size()));
+  SetStatus(std::to_string(c_.cameras.size()) + " cameras selected.");
+  w.SetFocus(IDC_RA_FIRST);
+}
+
+void CReaddressDlg::OnControlCommand(int control_id) {
+  if (control_id == IDC_RA_START) {
+    OnStart();
+  } else if (control_id == IDC_RA_SAVE) {
+    SaveCsv();
+  }
+}
+
+void CReaddressDlg::OnCancel() {
+  if (probing_ || batch_->running()) {
+    // The camera being changed finishes; nothing is sent to the others.
+    cancel_requested_ = true;
+    batch_->Cancel();
+    SetStatus("Cancelling after the current camera.....");
+    return;
+  }
+  wnd().EndDialog(platform::kIdCancel);
+}
+
+void CReaddressDlg::SetStatus(const std::string& text) { wnd().SetText(IDC_RA_STATUS, text); }
+
+void CReaddressDlg::EnableInputs(bool enable) {
+  for (int id : {IDC_RA_FIRST, IDC_RA_MASK, IDC_RA_GATEWAY, IDC_RA_PASSWORD, IDC_RA_START}) {
+    wnd().EnableControl(id, enable);
+  }
+}
+
+void CReaddressDlg::OnStart() {
+  platform::Window& w = wnd();
+  if (probing_ || batch_->running() || ran_ || c_.cameras.empty()) return;
+  const auto first = FieldAddress(w.GetIpAddress(IDC_RA_FIRST));
+  const auto mask = FieldAddress(w.GetIpAddress(IDC_RA_MASK));
+  const auto gateway = FieldAddress(w.GetIpAddress(IDC_RA_GATEWAY));
+  if (!first || !mask || !gateway || !IsUsableNetmask(*mask)) {
+    w.MessageBox(kIncorrectConfiguration);
+    return;
+  }
+  const std::string typed = w.GetText(IDC_RA_PASSWORD);
+  bool needs_password = false;
+  for (const auto& camera : c_.cameras) needs_password |= camera.web_port != "one";
+  if (typed.empty() && needs_password) {
+    w.MessageBox(kInputPassword);
+    return;
+  }
+  const auto password = platform::Utf8ToCp949(typed);
+  if (!password) {
+    w.MessageBox(kUnsendablePasswordText);
+    return;
+  }
+
+  std::vector<uint32_t> current;
+  for (const auto& camera : c_.cameras) current.push_back(ParseDotted(camera.address).value_or(0));
+  sequence_ = AddressSequence(*first, *mask, SequenceLengthFor(c_.cameras.size()));
+  const std::vector<uint32_t> draft =
+      PlanAddresses(sequence_, current, [](uint32_t) { return true; });
+  for (const uint32_t a : draft) {
+    if (a == 0) {
+      w.MessageBox("The " + std::to_string(c_.cameras.size()) + " addresses from " +
+                   DottedAddress(*first) + " leave the subnet of mask " + DottedAddress(*mask) +
+                   " or reach its broadcast address. Nothing was sent.");
+      return;
+    }
+  }
+  for (size_t i = 0; i < draft.size(); ++i) {
+    rows_[i].new_address = DottedAddress(draft[i]);
+    rows_[i].result = "";
+    w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
+  }
+  settings_.mask = *mask;
+  settings_.gateway = *gateway;
+  settings_.password = *password;
+  settings_.answer_timeout_ms = c_.answer_timeout_ms;
+
+  EnableInputs(false);
+  probing_ = true;
+  ran_ = true;
+  probed_ = AddressesToProbe(sequence_, current);
+  SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
+  c_.shell->Run(nettools::kArpFlushCommand);
+  // The cameras' segment: where the first of them answered.
+  c_.pinger->StartBatchProbe(probed_, w.notification_target(), c_.cameras.front().interface_index);
+}
+
+void CReaddressDlg::OnProbeDone(const std::string& verdict_text) {
+  if (!probing_) return;
+  probing_ = false;
+  const std::vector<nettools::ProbeVerdict> verdicts = nettools::ParseVerdictText(verdict_text);
+  std::vector<uint32_t> free_addresses, in_use;
+  bool any_not_probed = false;
+  for (size_t i = 0; i < probed_.size(); ++i) {
+    const auto v = i < verdicts.size() ? verdicts[i] : nettools::ProbeVerdict::kNotProbed;
+    if (v == nettools::ProbeVerdict::kFree) free_addresses.push_back(probed_[i]);
+    if (v == nettools::ProbeVerdict::kInUse) in_use.push_back(probed_[i]);
+    any_not_probed |= v == nettools::ProbeVerdict::kNotProbed;
+  }
+  std::vector<uint32_t> current;
+  for (const auto& camera : c_.cameras) current.push_back(ParseDotted(camera.address).value_or(0));
+  // Only an address probed free (or a camera's own) is handed out.
+  const std::vector<uint32_t> plan = PlanAddresses(sequence_, current, [&](uint32_t a) {
+    return std::find(free_addresses.begin(), free_addresses.end(), a) != free_addresses.end();
+  });
+
+  std::vector<BatchCamera> cameras;
+  const int segment = c_.cameras.front().interface_index;
+  for (size_t i = 0; i < c_.cameras.size(); ++i) {
+    const auto& camera = c_.cameras[i];
+    // A camera heard on another interface is on another segment than the one probed.
+    const bool same_segment = camera.interface_index == segment;
+    const uint32_t address = same_segment ? plan[i] : 0;
+    rows_[i].new_address = address ? DottedAddress(address) : "";
+    wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
+    BatchCamera batch_camera{camera.mac, camera.id, camera.address, camera.web_port, address};
+    if (!same_segment) {
+      batch_camera.skipped = "Other segment, skipped";
+    } else if (address == 0 && any_not_probed) {
+      batch_camera.skipped = "Not probed, skipped";
+    }
+    cameras.push_back(std::move(batch_camera));
+  }
+  std::string occupied;
+  for (const uint32_t a : in_use) occupied += (occupied.empty() ? "" : ", ") + DottedAddress(a);
+  occupied_ = occupied.empty() ? "" : " In use on the segment, skipped: " + occupied + ".";
+  SetStatus("Changing the cameras....." + occupied_);
+  if (cancel_requested_) batch_->Cancel();
+  batch_->Start(std::move(cameras), settings_);
+}
+
+void CReaddressDlg::SetResult(size_t camera, const std::string& result) {
+  if (camera >= rows_.size()) return;
+  rows_[camera].result = result;
+  if (result != kResultChanged) {
+    // Nothing moved: the camera stays where it was.
+    rows_[camera].new_address = "";
+    wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(camera), kRaNewColumn, "");
+  }
+  wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(camera), kRaResultColumn, result);
+  ++done_;
+  wnd().SetProgress(IDC_RA_PROGRESS, static_cast<int>(done_), static_cast<int>(rows_.size()));
+}
+
+void CReaddressDlg::OnBatchFinished() {
+  size_t changed = 0;
+  for (const auto& row : rows_) changed += row.result == kResultChanged;
+  // Discovery runs again once anything went out: a camera that did not answer may still
+  // have moved.
+  const bool rediscover = batch_->sent_any() && c_.rediscover;
+  SetStatus(std::to_string(changed) + " of " + std::to_string(rows_.size()) + " cameras changed." +
+            occupied_ + (rediscover ? " The list is being filled again." : ""));
+  wnd().EnableControl(IDC_RA_SAVE, true);
+  if (rediscover) c_.rediscover();
+}
+
+void CReaddressDlg::SaveCsv() {
+  const std::string path =
+      wnd().AskSaveFileName("Save results", "readdress.csv", "CSV files (*.csv)");
+  if (path.empty()) return;
+  const std::string error = WriteTextFile(path, ResultsCsv(rows_));
+  if (!error.empty()) wnd().MessageBox("The results could not be saved to " + path + ": " + error);
+}
+
+void CReaddressDlg::OnTimer(int timer_id) { batch_->OnTimer(timer_id); }
+
+void CReaddressDlg::OnNotification(const platform::Notification& n) {
+  switch (n.code) {
+    case nettools::WM_BATCH_PROBE_DONE:
+      OnProbeDone(n.text);
+      break;
+    case protocol::WM_AUTH_OK:
+    case protocol::WM_AUTH_FAIL:
+    case protocol::WM_AUTH_ERROR:
+      batch_->OnAuthAnswer(n.code);
+      break;
+    case protocol::WM_IPCHANGE_RECEIVE:
+      batch_->OnIpChangeReceive();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace ardvix::config

@@ -1,0 +1,83 @@
+// "Re-address cameras": several selected cameras moved to consecutive free addresses. The
+// operator gives the first address, the mask, the gateway and one password, and presses
+// Start. The plan is checked before anything is sent (a range that leaves the subnet is
+// refused), every candidate address is probed at once on the cameras' segment, then the
+// cameras are changed one after the other (ReaddressBatch). The results table shows each
+// camera's old and new address and result; afterwards discovery runs again in the main
+// window and the results can be saved as CSV.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/readdress_batch.h"
+#include "config/readdress_csv.h"
+#include "nettools/ping_worker.h"
+#include "platform/command_interpreter.h"
+#include "platform/udp_socket.h"
+#include "platform/window.h"
+#include "ui/dialog_base.h"
+
+namespace ardvix::config {
+
+// A selected camera as the device list holds it.
+struct ReaddressCamera {
+  std::string mac, id, address, gateway, netmask, web_port;  // the device's bytes
+  int interface_index = 0;  // the PC's interface it answered on (0: not known)
+};
+
+struct ReaddressContext {
+  platform::UiBackend* ui = nullptr;
+  platform::UdpSocketFactory* udp = nullptr;
+  platform::CommandInterpreter* shell = nullptr;
+  nettools::PingJobRunner* pinger = nullptr;
+  std::function<std::string_view()> local_text;
+  std::function<void()> rediscover;      // lists the devices again, in the main window
+  std::vector<ReaddressCamera> cameras;  // in list order
+  // How long a camera has for each answer (credential check, then the change).
+  uint32_t answer_timeout_ms = 5000;
+};
+
+class CReaddressDlg : public window::DialogBase {
+ public:
+  explicit CReaddressDlg(ReaddressContext context) : c_(std::move(context)) {}
+  int DoModal(platform::Window* parent);
+
+  const std::vector<ReaddressResultRow>& results() const { return rows_; }
+
+ protected:
+  void OnWindowCreated() override;
+  void OnInitDialog() override;
+  void OnControlCommand(int control_id) override;
+  void OnOK() override { OnStart(); }  // Enter presses Start
+  void OnCancel() override;
+  void OnTimer(int timer_id) override;
+  void OnNotification(const platform::Notification& n) override;
+
+ private:
+  void OnStart();
+  void OnProbeDone(const std::string& verdict_text);
+  void SetResult(size_t camera, const std::string& result);
+  void OnBatchFinished();
+  void SaveCsv();
+  void SetStatus(const std::string& text);
+  void EnableInputs(bool enable);
+
+  ReaddressContext c_;
+  std::unique_ptr<ReaddressBatch> batch_;
+  std::vector<ReaddressResultRow> rows_;
+  std::vector<uint32_t> sequence_;  // the addresses the plan may use, in order
+  std::vector<uint32_t> probed_;    // the addresses sent to the probe
+  ReaddressBatch::Settings settings_;
+  std::string occupied_;  // the addresses found in use, for the status line
+  size_t done_ = 0;
+  bool probing_ = false;
+  bool cancel_requested_ = false;
+  bool ran_ = false;
+};
+
+}  // namespace ardvix::config

@@ -1,0 +1,27 @@
+#include "window/readdress_command.h"
+
+#include "config/readdress_dlg.h"
+
+namespace ardvix::window {
+
+void RunReaddressDialog(platform::Window& parent, const platform::Services& services,
+                        nettools::PingJobRunner& pinger, const discovery::DeviceList& list,
+                        const std::vector<int>& rows, std::function<std::string_view()> local_text,
+                        std::function<void()> rediscover) {
+  config::ReaddressContext context;
+  context.ui = services.ui;
+  context.udp = services.udp;
+  context.shell = services.shell;
+  context.pinger = &pinger;
+  context.local_text = std::move(local_text);
+  context.rediscover = std::move(rediscover);
+  for (const int row : rows) {
+    if (row < 0 || row >= list.RowCount()) continue;
+    const auto t = list.RowTexts(row);  // address, MAC, gateway, mask, mode, ID, web port
+    context.cameras.push_back({t[1], t[5], t[0], t[2], t[3], t[6], list.RowInterface(row)});
+  }
+  if (context.cameras.empty()) return;
+  config::CReaddressDlg(std::move(context)).DoModal(&parent);
+}
+
+}  // namespace ardvix::window

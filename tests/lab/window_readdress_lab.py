@@ -1,0 +1,184 @@
+"""Re-addressing many cameras through the real window: ten cameras selected, "Re-address
+selected..." from the row menu, the first address 192.168.77.150. A host on the segment
+holds 192.168.77.153 and ignores ping; one camera has another password. Nine cameras move
+to 192.168.77.150 and on, none to .153, and are listed again there; the tenth is reported
+"Password refused" and stays where it was. As root, as a normal user without any
+capability, and as a normal user of a program file that carries cap_net_raw (what the
+package's post-install step grants)."""
+
+import os
+import shutil
+import time
+
+import window_lab as lab
+
+CAP_NET_RAW = 1 << 13
+
+MUTE_HOLDER = "192.168.77.153"
+ODD_CAMERA = "00:1A:2B:3C:5D:16"  # the one whose password is not 1234
+CAMERAS = [
+    "ip=10.77.2.%d mac=00:1A:2B:3C:5D:%02d id=admin password=%s gateway=10.77.0.254 "
+    "mask=255.255.0.0 bootproto=static webport=80 move-address"
+    % (10 + i, 10 + i, "9999" if i == 6 else "1234") for i in range(10)]
+# The plan for ten cameras in list order; the refused camera's address stays unused.
+PLAN = ["192.168.77.%d" % n for n in (150, 151, 152, 154, 155, 156, 157, 158, 159, 160)]
+DIALOG = "Re-address cameras"
+# The probe (two 5 s pauses and two 1 s waits) and ten cameras, on a loaded machine.
+BATCH_WAIT = 90.0
+
+
+def dialog_of(window):
+    """The open "Re-address cameras" dialog of the program, or None."""
+    for i in range(window.app.childCount):
+        child = window.app.getChildAtIndex(i)
+        if child is not None and child.name == DIALOG:
+            return child
+    return None
+
+
+def window_shown(window, title):
+    """Whether a window with this title is on screen (xdotool fails when none is)."""
+    try:
+        return bool(window.desktop.xdotool("search", "--onlyvisible", "--name",
+                                           "^%s$" % title).strip())
+    except RuntimeError:
+        return False
+
+
+def type_in_dialog(window, dialog, name, text, role="text"):
+    window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
+                           "^%s$" % DIALOG, "windowfocus", "--sync")
+    window.control(name, role, root=dialog).queryComponent().grabFocus()
+    time.sleep(0.2)
+    window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    window.desktop.xdotool("type", "--delay", "40", text)
+
+
+def results_of(window, dialog):
+    """The results table: MAC, old address, new address, result per camera."""
+    table = window.control("ctl_1107", "table", root=dialog)
+    table.clear_cache()
+    t = table.queryTable()
+    return [[t.getAccessibleAt(r, c).name for c in range(t.nColumns)] for r in range(t.nRows)]
+
+
+def open_dialog_on_all_rows(window):
+    """Selects every row (a click, then Ctrl+A in the list) and chooses "Re-address
+    selected..." (its access key R) from the menu of a selected row."""
+    import pyatspi
+    cell = window._table().getAccessibleAt(0, 1)
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = str(box.x + box.width // 2), str(box.y + box.height // 2)
+    window.desktop.xdotool("mousemove", x, y, "click", "1")
+    time.sleep(0.3)
+    window.desktop.xdotool("key", "ctrl+a")
+    time.sleep(0.3)
+    window.desktop.xdotool("mousemove", x, y, "click", "3")
+    time.sleep(0.8)
+    window.desktop.xdotool("key", "r")
+    return lab.wait_until(lambda: dialog_of(window), 10, what="the re-address dialog")
+
+
+def run_dialog(window, dialog, first, password, timeout):
+    """Types the first address and password, presses Start and waits for every result;
+    gives the results and the seconds from Start to the last result."""
+    type_in_dialog(window, dialog, "First IP Address 1", first)
+    type_in_dialog(window, dialog, "Password", password, role="password text")
+    started = time.monotonic()
+    window.control("Start", "push button", root=dialog).queryAction().doAction(0)
+
+    def all_done():
+        rows = results_of(window, dialog)
+        return rows if rows and all(row[3] for row in rows) else None
+
+    results = lab.wait_until(all_done, timeout, interval=0.2, what="a result for every camera")
+    return results, time.monotonic() - started
+
+
+class ReaddressLabTest(lab.WindowLabCase):
+
+    def run_batch(self, unprivileged, file_caps_only=False):
+        segment = self.start_lab("--mute-addr", MUTE_HOLDER + "/24", device_lines=CAMERAS)
+        window = self.start_window(segment.pc_namespace, unprivileged=unprivileged,
+                                   file_caps_only=file_caps_only)
+        if unprivileged:
+            self.assertEqual(window.effective_capabilities(), 0)
+        if file_caps_only:
+            self.assertEqual(window.effective_capabilities(), CAP_NET_RAW)
+        rows = self.find_devices(window, 10)
+        old_address = {row[1]: row[0] for row in rows}
+
+        dialog = open_dialog_on_all_rows(window)
+
+        # Mask and gateway come from the first selected camera.
+        mask = ".".join(window.control("SubNet Mask %d" % p, root=dialog).queryText().getText(0, -1)
+                        for p in range(1, 5))
+        self.assertEqual(mask, "255.255.0.0")
+        self.assertEqual(len(results_of(window, dialog)), 10)
+        results, seconds = run_dialog(window, dialog, "192.168.77.150", "1234", BATCH_WAIT)
+        print("batch of 10 took %.1f s" % seconds)
+        by_mac = {row[0]: row for row in results}
+        self.assertEqual(by_mac[ODD_CAMERA][3], "Password refused")
+        changed = [row for row in results if row[0] != ODD_CAMERA]
+        self.assertEqual([row[3] for row in changed], ["Changed"] * 9)
+        odd_index = [row[0] for row in results].index(ODD_CAMERA)
+        expected_new = PLAN[:odd_index] + PLAN[odd_index + 1:]
+        self.assertEqual([row[2] for row in changed], expected_new)
+        for row in results:
+            self.assertEqual(row[1], old_address[row[0]])
+
+        addresses = segment.device_addresses()
+        for address in expected_new:
+            self.assertIn(address, addresses)
+        self.assertNotIn(MUTE_HOLDER, addresses)
+        self.assertIn(old_address[ODD_CAMERA], addresses)
+        self.assertEqual(len(segment.requests("ipaddrset")), 9)
+
+        # The results saved through the desktop's file dialog.
+        csv_path = os.path.join(self.scratch, "site.csv")
+        window.control("Save CSV...", "push button", root=dialog).queryAction().doAction(0)
+        lab.wait_until(lambda: window_shown(window, "Save results"), 10, what="the file dialog")
+        window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
+                               "^Save results$", "windowfocus", "--sync")
+        window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        window.desktop.xdotool("type", "--delay", "20", csv_path)
+        window.desktop.xdotool("key", "Return")
+        lab.wait_until(lambda: os.path.exists(csv_path), 10, what="the CSV file")
+        with open(csv_path, newline="") as saved:
+            lines = saved.read().split("\r\n")
+        self.assertEqual(lines[0], "MAC Address,Old IP Address,New IP Address,Result")
+        self.assertEqual(lines[1:11], [",".join(row) for row in results])
+
+        window.control("Cancel", "push button", root=dialog).queryAction().doAction(0)
+        lab.wait_until(lambda: dialog_of(window) is None, 10, what="the dialog to close")
+        # Listed again, each at its new address.
+        listed = lab.wait_until(
+            lambda: (lambda r: r if len(r) >= 10 else None)(window.rows()), 30, interval=0.5,
+            what="ten cameras listed again")
+        listed_at = {row[1]: row[0] for row in listed}
+        for row in changed:
+            self.assertEqual(listed_at[row[0]], row[2])
+        self.assertEqual(listed_at[ODD_CAMERA], old_address[ODD_CAMERA])
+        window.assert_no_message()
+
+    def test_as_root(self):
+        self.run_batch(unprivileged=False)
+
+    def test_as_a_normal_user(self):
+        self.run_batch(unprivileged=True)
+
+    def test_as_a_normal_user_with_the_installed_capability(self):
+        # A copy of the program that carries the capability, as the package installs it.
+        program = os.path.join(self.scratch, "ardvix")
+        shutil.copy2(lab.ARDVIX, program)
+        os.chmod(program, 0o755)
+        lab.run(["setcap", "cap_net_raw+ep", program])
+        original, lab.ARDVIX = lab.ARDVIX, program
+        try:
+            self.run_batch(unprivileged=False, file_caps_only=True)
+        finally:
+            lab.ARDVIX = original
+
+
+if __name__ == "__main__":
+    lab.main()
