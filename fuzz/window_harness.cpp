@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "discovery/find_ip_template.h"
 #include "platform/headless/headless_environment.h"
 #include "support/announcement.h"
 #include "support/fake_ping_runner.h"
 #include "ui/control_ids.h"
 #include "window/finder_dlg.h"
-#include "discovery/find_ip_template.h"
 
 namespace ardvix::fuzz {
 namespace {

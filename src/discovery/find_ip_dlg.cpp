@@ -1,7 +1,7 @@
 #include "discovery/find_ip_dlg.h"
 
-#include "ui/notifications.h"
 #include "discovery/find_ip_template.h"
+#include "ui/notifications.h"
 
 namespace ardvix::discovery {
 

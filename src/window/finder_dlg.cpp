@@ -12,8 +12,8 @@
 #include "window/app_icon.h"
 #include "window/device_list_columns.h"
 #include "window/info_boxes.h"
-#include "window/readdress_command.h"
 #include "window/main_window_template.h"
+#include "window/readdress_command.h"
 #include "window/saved_list.h"
 
 namespace ardvix::window {

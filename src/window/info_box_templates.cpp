@@ -1,8 +1,8 @@
 #include "window/info_box_templates.h"
 
 #include "platform/window.h"
-#include "window/app_icon.h"
 #include "ui/control_ids.h"
+#include "window/app_icon.h"
 
 namespace ardvix::window {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "config/video_set_template.h"
 #include "main_window_fixture.h"
 #include "support/announcement.h"
-#include "config/video_set_template.h"
 
 namespace ardvix::testing {
 namespace {
