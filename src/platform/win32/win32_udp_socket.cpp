@@ -1,0 +1,297 @@
+#include "platform/win32/win32_udp_socket.h"
+
+#include <mstcpip.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+namespace ardvix::platform::win32 {
+
+namespace {
+
+constexpr size_t kLargestDatagram = 65536;
+
+#ifndef SIO_UDP_CONNRESET
+#define SIO_UDP_CONNRESET _WSAIOW(IOC_VENDOR, 12)
+#endif
+
+void SetSource(ReceiveResult& result, const sockaddr_in& source) {
+  char dotted[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &source.sin_addr, dotted, sizeof dotted);
+  result.source_address = dotted;
+  result.source_port = ntohs(source.sin_port);
+}
+
+}  // namespace
+
+Win32UdpSocket::Win32UdpSocket(SocketEvents& events, HostInfo& host)
+    : events_(events), host_(host) {}
+
+Win32UdpSocket::~Win32UdpSocket() { Close(); }
+
+SOCKET Win32UdpSocket::NewBoundSocket(uint32_t address, uint16_t port) const {
+  const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  if (s == INVALID_SOCKET) return s;
+  // The main socket and the adapters' sockets share one port.
+  const BOOL on = TRUE;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+  // Windows reports an ICMP port-unreachable as WSAECONNRESET on the next receive of a UDP
+  // socket; an answer from one device must not fail because another one has gone.
+  BOOL report = FALSE;
+  DWORD returned = 0;
+  WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
+  const int buffer = kReceiveBufferBytes;
+  setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&buffer), sizeof buffer);
+  if (broadcast_ != 0) {
+    const BOOL b = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&b), sizeof b);
+  }
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(address);
+  local.sin_port = htons(port);
+  if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  u_long non_blocking = 1;
+  ioctlsocket(s, FIONBIO, &non_blocking);
+  return s;
+}
+
+bool Win32UdpSocket::Open() {
+  Close();
+  const SOCKET s = NewBoundSocket(INADDR_ANY, 0);
+  if (s == INVALID_SOCKET) return false;
+  sockaddr_in local{};
+  int length = sizeof local;
+  if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+    closesocket(s);
+    return false;
+  }
+  main_ = s;
+  port_ = ntohs(local.sin_port);
+  sockets_.push_back({s, 0});
+  WatchAll();
+  return true;
+}
+
+void Win32UdpSocket::Close() {
+  UnwatchAll();
+  for (const Bound& bound : sockets_) closesocket(bound.s);
+  sockets_.clear();
+  main_ = INVALID_SOCKET;
+  port_ = 0;
+  broadcast_ = 0;
+  adapters_opened_ = false;
+  next_read_ = 0;
+  // What was kept belonged to this socket: a reopened one starts empty.
+  kept_.clear();
+  kept_bytes_ = 0;
+}
+
+bool Win32UdpSocket::SetBroadcast(int on) {
+  if (main_ == INVALID_SOCKET) return false;
+  broadcast_ = on;
+  const BOOL value = on != 0;
+  bool ok = true;
+  for (const Bound& bound : sockets_) {
+    ok = setsockopt(bound.s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&value),
+                    sizeof value) == 0 &&
+         ok;
+  }
+  return ok;
+}
+
+void Win32UdpSocket::OpenAdapterSockets() {
+  if (adapters_opened_) return;
+  adapters_opened_ = true;
+  std::set<int> used;  // an adapter with several addresses is used once
+  for (const InterfaceInfo& nic : host_.Ipv4Interfaces()) {
+    if (!nic.up || nic.loopback || !nic.broadcast || nic.index <= 0 || nic.address == 0) continue;
+    if (!used.insert(nic.index).second) continue;
+    const SOCKET s = NewBoundSocket(nic.address, port_);
+    if (s == INVALID_SOCKET) continue;
+    sockets_.push_back({s, nic.index});
+    if (on_readable_) events_.Watch(s, [this] { DispatchReadable(); });
+  }
+}
+
+int Win32UdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& address,
+                           uint16_t port) {
+  if (main_ == INVALID_SOCKET) {
+    WSASetLastError(WSAENOTSOCK);
+    return -1;
+  }
+  sockaddr_in destination{};
+  destination.sin_family = AF_INET;
+  destination.sin_port = htons(port);
+  if (inet_pton(AF_INET, address.c_str(), &destination.sin_addr) != 1) {
+    WSASetLastError(WSAEINVAL);
+    return -1;
+  }
+  const auto send_on = [&](SOCKET s) {
+    return sendto(s, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()), 0,
+                  reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+  };
+  if (destination.sin_addr.s_addr != htonl(INADDR_BROADCAST)) return send_on(main_);
+
+  OpenAdapterSockets();
+  bool any_adapter = false;
+  bool any_sent = false;
+  int last_error = 0;
+  for (const Bound& bound : sockets_) {
+    if (bound.interface_index == 0) continue;
+    any_adapter = true;
+    if (send_on(bound.s) >= 0) {
+      any_sent = true;
+    } else {
+      last_error = WSAGetLastError();
+    }
+  }
+  if (!any_adapter) return send_on(main_);
+  if (any_sent) return static_cast<int>(frame.size());
+  WSASetLastError(last_error);
+  return -1;
+}
+
+ReceiveResult Win32UdpSocket::Receive(std::span<uint8_t> buffer) {
+  ReceiveResult result;
+  if (main_ == INVALID_SOCKET) {
+    result.error_code = WSAENOTSOCK;
+    return result;
+  }
+  if (!kept_.empty()) return TakeKept(buffer);
+  for (size_t tried = 0; tried < sockets_.size(); ++tried) {
+    const Bound bound = sockets_[(next_read_ + tried) % sockets_.size()];
+    sockaddr_in source{};
+    int source_length = sizeof source;
+    const int received =
+        recvfrom(bound.s, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()),
+                 0, reinterpret_cast<sockaddr*>(&source), &source_length);
+    const int error = received < 0 ? WSAGetLastError() : 0;
+    if (error == WSAEWOULDBLOCK) continue;
+    next_read_ = (next_read_ + tried + 1) % sockets_.size();
+    if (received < 0 && error != WSAEMSGSIZE) {
+      result.error = ReceiveError::kOther;
+      result.error_code = error;
+      return result;
+    }
+    // WSAEMSGSIZE: the buffer holds the datagram's start, the rest is lost.
+    result.bytes = error == WSAEMSGSIZE ? static_cast<int>(buffer.size()) : received;
+    result.error = error == WSAEMSGSIZE ? ReceiveError::kTruncated : ReceiveError::kNone;
+    SetSource(result, source);
+    result.interface_index = bound.interface_index;
+    return result;
+  }
+  result.error = ReceiveError::kWouldBlock;
+  result.error_code = WSAEWOULDBLOCK;
+  return result;
+}
+
+ReceiveResult Win32UdpSocket::TakeKept(std::span<uint8_t> buffer) {
+  ReceiveResult result;
+  KeptDatagram kept = std::move(kept_.front());
+  kept_.pop_front();
+  kept_bytes_ -= kept.bytes.size();
+  WakeForKept();
+  if (kept.error_code != 0) {
+    result.error = ReceiveError::kOther;
+    result.error_code = kept.error_code;
+    return result;
+  }
+  const size_t stored = std::min(kept.bytes.size(), buffer.size());
+  std::copy_n(kept.bytes.begin(), stored, buffer.begin());
+  result.bytes = static_cast<int>(stored);
+  result.error = kept.bytes.size() > buffer.size() ? ReceiveError::kTruncated : ReceiveError::kNone;
+  SetSource(result, kept.source);
+  result.interface_index = kept.interface_index;
+  return result;
+}
+
+bool Win32UdpSocket::DrainReady(const Bound& bound, std::vector<uint8_t>& scratch) {
+  for (;;) {
+    if (kept_bytes_ >= kDrainedBytesLimit) return false;
+    KeptDatagram kept;
+    int source_length = sizeof kept.source;
+    const int received =
+        recvfrom(bound.s, reinterpret_cast<char*>(scratch.data()), static_cast<int>(scratch.size()),
+                 0, reinterpret_cast<sockaddr*>(&kept.source), &source_length);
+    if (received < 0) {
+      const int error = WSAGetLastError();
+      if (error == WSAEWOULDBLOCK) return true;
+      // Kept in its place in the order; the wait stops draining, so it cannot spin.
+      kept.error_code = error;
+      kept_.push_back(std::move(kept));
+      return false;
+    }
+    kept.bytes.assign(scratch.begin(), scratch.begin() + received);
+    kept.interface_index = bound.interface_index;
+    kept_bytes_ += kept.bytes.size();
+    kept_.push_back(std::move(kept));
+  }
+}
+
+void Win32UdpSocket::WaitDraining(uint32_t ms) {
+  using std::chrono::steady_clock;
+  const steady_clock::time_point deadline = steady_clock::now() + std::chrono::milliseconds(ms);
+  std::vector<uint8_t> scratch(kLargestDatagram);
+  bool draining = main_ != INVALID_SOCKET;
+  for (;;) {
+    const steady_clock::time_point now = steady_clock::now();
+    if (now >= deadline) break;
+    const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - now).count();
+    if (!draining) {
+      Sleep(static_cast<DWORD>((left + 999) / 1000));
+      break;
+    }
+    fd_set readable;
+    FD_ZERO(&readable);
+    for (const Bound& bound : sockets_) FD_SET(bound.s, &readable);
+    timeval timeout{static_cast<long>(left / 1000000), static_cast<long>(left % 1000000)};
+    const int ready = select(0, &readable, nullptr, nullptr, &timeout);
+    if (ready < 0) {
+      draining = false;
+      continue;
+    }
+    for (const Bound& bound : sockets_) {
+      if (draining && FD_ISSET(bound.s, &readable)) draining = DrainReady(bound, scratch);
+    }
+  }
+  WakeForKept();
+}
+
+void Win32UdpSocket::WakeForKept() {
+  if (!kept_.empty() && on_readable_ && main_ != INVALID_SOCKET) events_.PostWake(main_);
+}
+
+void Win32UdpSocket::SetReadableCallback(std::function<void()> on_readable) {
+  on_readable_ = std::move(on_readable);
+  UnwatchAll();
+  WatchAll();
+  WakeForKept();
+}
+
+void Win32UdpSocket::WatchAll() {
+  if (!on_readable_) return;
+  for (const Bound& bound : sockets_) events_.Watch(bound.s, [this] { DispatchReadable(); });
+}
+
+void Win32UdpSocket::UnwatchAll() {
+  for (const Bound& bound : sockets_) events_.Forget(bound.s);
+}
+
+void Win32UdpSocket::DispatchReadable() {
+  // The callback may close, reopen or destroy this socket: it runs from a copy, and nothing
+  // of this object is touched after it returns.
+  const std::function<void()> callback = on_readable_;
+  if (callback) callback();
+}
+
+std::unique_ptr<UdpSocket> Win32UdpSocketFactory::CreateUdpSocket() {
+  return std::make_unique<Win32UdpSocket>(events_, host_);
+}
+
+}  // namespace ardvix::platform::win32
