@@ -1,6 +1,8 @@
 // The Windows program's entry: the Win32 window backend and the Windows services.
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 // The platform layer's MessageBox, not the <windows.h> macro.
 #undef MessageBox
 

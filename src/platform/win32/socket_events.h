@@ -5,8 +5,8 @@
 // Threads: UI thread only.
 #pragma once
 
-#include <windows.h>
 #include <winsock2.h>
+#include <windows.h>
 
 #include <functional>
 #include <map>

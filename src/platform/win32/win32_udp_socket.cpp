@@ -1,7 +1,9 @@
 #include "platform/win32/win32_udp_socket.h"
 
-#include <mstcpip.h>
+// clang-format off
 #include <ws2tcpip.h>
+#include <mstcpip.h>
+// clang-format on
 
 #include <algorithm>
 #include <chrono>

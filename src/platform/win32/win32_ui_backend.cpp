@@ -1,7 +1,9 @@
 #include "platform/win32/win32_ui_backend.h"
 
-#include <commctrl.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <mutex>
 
