@@ -31,13 +31,35 @@ std::string Utf8(const std::wstring& wide) {
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
-HWND FindTop(const wchar_t* caption) { return FindWindowW(L"#32770", caption); }
+// The visible dialog whose caption is exactly `caption` (FindWindow ignores case, and a
+// message box "ardvix" must not be taken for the window "Ardvix").
+HWND FindTop(const wchar_t* caption) {
+  struct Search {
+    const wchar_t* caption;
+    HWND found;
+  } search{caption, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t class_name[16] = {};
+        wchar_t text[256] = {};
+        GetClassNameW(h, class_name, 16);
+        GetWindowTextW(h, text, 256);
+        if (std::wcscmp(class_name, L"#32770") == 0 && std::wcscmp(text, s->caption) == 0 &&
+            IsWindowVisible(h)) {
+          s->found = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 bool WaitFor(const wchar_t* caption, double seconds, bool present) {
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
   for (;;) {
-    HWND h = FindTop(caption);
-    if ((h != nullptr && IsWindowVisible(h)) == present) return true;
+    if ((FindTop(caption) != nullptr) == present) return true;
     if (GetTickCount64() >= deadline) return false;
     Sleep(100);
   }

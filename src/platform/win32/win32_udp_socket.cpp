@@ -117,7 +117,7 @@ void Win32UdpSocket::OpenAdapterSockets() {
     const SOCKET s = NewBoundSocket(nic.address, port_);
     if (s == INVALID_SOCKET) continue;
     sockets_.push_back({s, nic.index});
-    if (on_readable_) events_.Watch(s, [this] { DispatchReadable(); });
+    if (on_readable_) events_.Watch(s, [this, s] { DispatchReadable(s); });
   }
 }
 
@@ -278,14 +278,32 @@ void Win32UdpSocket::SetReadableCallback(std::function<void()> on_readable) {
 
 void Win32UdpSocket::WatchAll() {
   if (!on_readable_) return;
-  for (const Bound& bound : sockets_) events_.Watch(bound.s, [this] { DispatchReadable(); });
+  for (const Bound& bound : sockets_) {
+    events_.Watch(bound.s, [this, s = bound.s] { DispatchReadable(s); });
+  }
 }
 
 void Win32UdpSocket::UnwatchAll() {
   for (const Bound& bound : sockets_) events_.Forget(bound.s);
 }
 
-void Win32UdpSocket::DispatchReadable() {
+bool Win32UdpSocket::AnyWaiting() const {
+  if (!kept_.empty()) return true;
+  fd_set readable;
+  FD_ZERO(&readable);
+  for (const Bound& bound : sockets_) FD_SET(bound.s, &readable);
+  timeval now{0, 0};
+  return !sockets_.empty() && select(0, &readable, nullptr, nullptr, &now) > 0;
+}
+
+void Win32UdpSocket::DispatchReadable(SOCKET from) {
+  // A read event may be left over from a datagram that an earlier Receive took through
+  // another of the sockets: the callback runs only while something waits, and reads first
+  // from the socket that reported.
+  if (!AnyWaiting()) return;
+  for (size_t i = 0; i < sockets_.size(); ++i) {
+    if (sockets_[i].s == from) next_read_ = i;
+  }
   // The callback may close, reopen or destroy this socket: it runs from a copy, and nothing
   // of this object is touched after it returns.
   const std::function<void()> callback = on_readable_;

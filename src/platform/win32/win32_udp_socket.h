@@ -63,7 +63,8 @@ class Win32UdpSocket : public UdpSocket {
   void OpenAdapterSockets();
   void WatchAll();
   void UnwatchAll();
-  void DispatchReadable();
+  bool AnyWaiting() const;
+  void DispatchReadable(SOCKET from);
   ReceiveResult TakeKept(std::span<uint8_t> buffer);
   // Moves what waits in the system's buffers into kept_; false when it should stop.
   bool DrainReady(const Bound& bound, std::vector<uint8_t>& scratch);

@@ -1,0 +1,265 @@
+"""The Windows program (ardvix.exe, cross-built) under Wine against the simulated cameras:
+it starts, "IP Find" lists every simulated device, and "Exit" says farewell and ends it.
+
+Wine creates every socket in the wineserver's network namespace, not the caller's. So the
+wineserver, every program of the prefix and the prefix's creation run inside the lab's PC
+namespace (ip netns exec), with a prefix and an X display of their own; no command of the
+prefix ever runs outside it. The window is read and operated by control_probe.exe, a helper
+that reads controls by id from another process (Wine has no accessibility bridge).
+
+  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--screenshot PNG]
+
+Exits 0 when every check passed, 1 on a failure, 77 when the machine cannot run it (not
+root, no wine64, no Xvfb).
+"""
+
+import argparse
+import os
+import secrets
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LAB = os.path.join(REPO, "scripts", "lab.sh")
+DEVICES = os.path.join(REPO, "tools", "camsim", "demo-devices.txt")
+WINE_DIRS = ["/usr/lib/wine", "/usr/lib/x86_64-linux-gnu/wine"]
+
+CAPTION = "Ardvix"
+IDOK_EXIT = 1
+IDC_IP_FIND = 1000
+IDC_DEVICE_LIST = 1005
+IDC_STATUS = 1033
+PC_ADDRESS = "10.77.0.1"
+
+
+def run(command, timeout=60, check=True, **kwargs):
+    done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, **kwargs)
+    if check and done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(command), done.returncode,
+                                                   (done.stderr or done.stdout).strip()))
+    return done
+
+
+def run_wine(command, timeout=60, check=True):
+    """Runs a command of the prefix to its end. Its output goes through files, not pipes:
+    Wine programs started on demand (the desktop, device services) inherit the standard
+    handles and would keep a pipe open long after the command itself has ended."""
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        done = subprocess.run(command, stdout=out, stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        stdout, stderr = out.read(), err.read()
+    if check and done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(command[-3:]), done.returncode,
+                                                   (stderr or stdout).strip()))
+    return stdout
+
+
+def wine_path():
+    for directory in WINE_DIRS:
+        if os.path.exists(os.path.join(directory, "wine64")):
+            return directory
+    return None
+
+
+def demo_devices():
+    """(ip, mac) of every device of the demo file."""
+    devices = set()
+    with open(DEVICES, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            fields = dict(p.split("=", 1) for p in line.split() if "=" in p)
+            devices.add((fields["ip"], fields["mac"].upper()))
+    return devices
+
+
+class WineLab:
+    """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
+
+    def __init__(self, win64_dir, camsim):
+        self.win64_dir = win64_dir
+        self.camsim = camsim
+        self.name = "wn" + secrets.token_hex(3)
+        self.workdir = tempfile.mkdtemp(prefix="ardvix-wine-")
+        self.state = os.path.join(self.workdir, "state")
+        self.prefix = os.path.join(self.workdir, "prefix")
+        self.programs = os.path.join(self.workdir, "programs")
+        self.display = None
+        self.xvfb = None
+        self.app = None
+        self.lab_up = False
+
+    # --- set-up and tear-down ---
+
+    def lab_env(self):
+        return dict(os.environ, ARDVIX_LAB_STATE=self.state)
+
+    def wine_env(self):
+        path = wine_path() + ":" + os.environ.get("PATH", "/usr/bin:/bin")
+        return {
+            "PATH": path, "HOME": self.workdir, "WINEPREFIX": self.prefix, "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "mscoree=;mshtml=", "DISPLAY": self.display, "LANG": "C.UTF-8",
+        }
+
+    def in_pc(self, command):
+        """The command line that runs command inside the PC namespace with the prefix's
+        environment."""
+        env = ["%s=%s" % item for item in self.wine_env().items()]
+        return ["ip", "netns", "exec", self.name + "-pc", "env", "-i"] + env + command
+
+    def start_display(self):
+        for number in range(180, 260):
+            if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
+                    not os.path.exists("/tmp/.X%d-lock" % number):
+                self.display = ":%d" % number
+                break
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not os.path.exists("/tmp/.X11-unix/X" + self.display[1:]):
+            if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb did not start on " + self.display)
+            time.sleep(0.1)
+
+    def up(self):
+        os.makedirs(self.programs)
+        run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"],
+            env=self.lab_env())
+        self.lab_up = True
+        self.start_display()
+        for program in ("ardvix.exe", "control_probe.exe"):
+            shutil.copy(os.path.join(self.win64_dir, program), self.programs)
+        started = time.monotonic()
+        run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)
+        self.prefix_seconds = time.monotonic() - started
+        # The templates' dialog font, shown with a Korean face that Linux has.
+        for key, value, data in (
+                (r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
+                 "굴림", "NanumGothic"),):
+            run_wine(self.in_pc(["wine64", "reg", "add", key, "/v", value, "/t", "REG_SZ",
+                                 "/d", data, "/f"]))
+
+    def down(self):
+        if self.app is not None and self.app.poll() is None:
+            # Only this prefix's programs: the wineserver of our own prefix ends them.
+            run_wine(self.in_pc(["wineserver", "-k"]), check=False, timeout=30)
+            try:
+                self.app.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.app.send_signal(signal.SIGKILL)
+                self.app.wait(timeout=10)
+        if self.display:
+            run_wine(self.in_pc(["wineserver", "-k"]), check=False, timeout=30)
+        if self.xvfb is not None and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=10)
+        if self.lab_up:
+            run([LAB, "down", self.name], env=self.lab_env(), check=False)
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    # --- the program and its window ---
+
+    def start_app(self):
+        started = time.monotonic()
+        self.app = subprocess.Popen(self.in_pc(["wine64", os.path.join(self.programs,
+                                                                        "ardvix.exe")]),
+                                    cwd=self.programs, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.probe("wait", CAPTION, "30")
+        return time.monotonic() - started
+
+    def probe(self, *args, check=True):
+        return run_wine(self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
+                                   list(args)), check=check, timeout=60)
+
+    def rows(self):
+        out = self.probe("rows", CAPTION, str(IDC_DEVICE_LIST))
+        return [line.split("\t") for line in out.splitlines() if line]
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        run(["import", "-display", self.display, "-window", "root", path])
+
+    def camsim_log(self):
+        with open(os.path.join(self.state, self.name, "camsim.log"), encoding="utf-8",
+                  errors="replace") as f:
+            return f.read()
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+    print("ok  " + message)
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
+        time.sleep(0.5)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("win64_dir")
+    parser.add_argument("camsim")
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+    if os.geteuid() != 0:
+        print("skipped: needs root for network namespaces")
+        return SKIP
+    if wine_path() is None or shutil.which("Xvfb") is None or shutil.which("import") is None:
+        print("skipped: needs wine64, Xvfb and ImageMagick (scripts/windows_build.sh installs Wine)")
+        return SKIP
+
+    lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim))
+    try:
+        lab.up()
+        print("prefix created in %.1f s" % lab.prefix_seconds)
+        seconds = lab.start_app()
+        print("window shown %.1f s after start" % seconds)
+        check(os.path.exists(os.path.join(lab.programs, "ipset.txt")),
+              "the interface report ipset.txt was written at start-up")
+        check(lab.rows() == [], "the device list starts empty")
+
+        lab.probe("click", CAPTION, str(IDC_IP_FIND))
+        expected = demo_devices()
+        found = wait_for(lambda: {(r[0], r[1].upper()) for r in lab.rows()} == expected and
+                         lab.rows(), 30, "the simulated devices in the list")
+        check({(r[0], r[1].upper()) for r in found} == expected,
+              "IP Find lists every simulated device (%d rows)" % len(found))
+        check(len(found) == len(expected), "each device once")
+        if args.screenshot:
+            lab.screenshot(args.screenshot)
+            print("screenshot " + args.screenshot)
+
+        lab.probe("click", CAPTION, str(IDOK_EXIT))
+        started = time.monotonic()
+        lab.app.wait(timeout=30)
+        print("ended %.1f s after Exit" % (time.monotonic() - started))
+        check(lab.app.returncode == 0, "the program ended with status 0")
+        farewells = [line for line in lab.camsim_log().splitlines()
+                     if " rx %s:" % PC_ADDRESS in line and "cmd=destroyee" in line]
+        check(len(farewells) >= 1, "the farewell reached the devices' segment")
+        return 0
+    except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
+        print("FAIL " + str(error))
+        return 1
+    finally:
+        lab.down()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
