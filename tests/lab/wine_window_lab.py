@@ -1,5 +1,7 @@
 """The Windows program (ardvix.exe, cross-built) under Wine against the simulated cameras:
-it starts, "IP Find" lists every simulated device, and "Exit" says farewell and ends it.
+it starts, "IP Find" lists every simulated device, the main use moves a camera to a free
+address (a double click on its row, its password, the new address, "IP Change": the probe
+through IcmpSendEcho2Ex, then the change), and "Exit" says farewell and ends it.
 
 Wine creates every socket in the wineserver's network namespace, not the caller's. So the
 wineserver, every program of the prefix and the prefix's creation run inside the lab's PC
@@ -33,8 +35,18 @@ CAPTION = "Ardvix"
 IDOK_EXIT = 1
 IDC_IP_FIND = 1000
 IDC_DEVICE_LIST = 1005
+IDC_IP_CHANGE = 1006
+IDC_IP_ADDRESS = 1017
+IDC_MAC = 1024
+IDC_PASSWORD = 1027
 IDC_STATUS = 1033
+MESSAGE_BOX = "ardvix"
+MESSAGE_TEXT_ID = 0xFFFF
 PC_ADDRESS = "10.77.0.1"
+STATIC_CAMERA = ("10.77.1.10", "00:1A:2B:3C:4D:01")  # password 1234 (demo-devices.txt)
+FREE_ADDRESS = "10.77.1.77"
+# The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
+PROBE_WAIT = 40
 
 
 def run(command, timeout=60, check=True, **kwargs):
@@ -131,8 +143,8 @@ class WineLab:
 
     def up(self):
         os.makedirs(self.programs)
-        run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"],
-            env=self.lab_env())
+        run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600",
+             "--move-address"], env=self.lab_env())
         self.lab_up = True
         self.start_display()
         for program in ("ardvix.exe", "control_probe.exe"):
@@ -183,6 +195,21 @@ class WineLab:
     def rows(self):
         out = self.probe("rows", CAPTION, str(IDC_DEVICE_LIST))
         return [line.split("\t") for line in out.splitlines() if line]
+
+    def double_click_row(self, row):
+        x, y = self.probe("rowpoint", CAPTION, str(IDC_DEVICE_LIST), str(row)).split()
+        env = dict(os.environ, DISPLAY=self.display)
+        run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"],
+            env=env)
+
+    def wait_message(self, seconds):
+        """The text of the message box that opens within seconds; the box is then closed."""
+        self.probe("wait", MESSAGE_BOX, str(seconds))
+        text = self.probe("text", MESSAGE_BOX, str(MESSAGE_TEXT_ID)).strip()
+        print("message box: " + text)
+        self.probe("click", MESSAGE_BOX, "1")  # its OK button
+        self.probe("gone", MESSAGE_BOX, "10")
+        return text
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -244,6 +271,22 @@ def main():
         if args.screenshot:
             lab.screenshot(args.screenshot)
             print("screenshot " + args.screenshot)
+
+        row = [i for i, r in enumerate(found) if (r[0], r[1].upper()) == STATIC_CAMERA][0]
+        lab.double_click_row(row)
+        wait_for(lambda: lab.probe("text", CAPTION, str(IDC_MAC)).strip().upper() ==
+                 STATIC_CAMERA[1], 10, "the double-clicked camera loaded into the form")
+        lab.probe("settext", CAPTION, str(IDC_PASSWORD), "1234")
+        lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), FREE_ADDRESS)
+        lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
+        message = lab.wait_message(PROBE_WAIT)
+        check(message == "Camera changed IP Address", "IP Change: \"%s\"" % message)
+        moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
+                                  r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
+        check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
+        changes = [line for line in lab.camsim_log().splitlines()
+                   if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
+        check(len(changes) == 1, "one ipaddrset reached the camera")
 
         lab.probe("click", CAPTION, str(IDOK_EXIT))
         started = time.monotonic()

@@ -7,6 +7,11 @@
 //   control_probe rows <caption> <id>          prints a list view's rows, cells by TAB
 //   control_probe click <caption> <id>         posts BM_CLICK to a button
 //   control_probe gone <caption> <seconds>     exit 0 once no such window exists
+//   control_probe settext <caption> <id> <text>   sets an edit's text (WM_SETTEXT)
+//   control_probe setip <caption> <id> <a.b.c.d>  fills an IP address field
+//   control_probe rowpoint <caption> <id> <row>   prints the screen point "x y" at the
+//                                                 middle of a list row's first cell, for
+//                                                 a real click there (xdotool)
 //
 // Output is UTF-8. Exit status: 0 done, 1 not found or timed out, 2 bad use.
 #include <windows.h>
@@ -106,6 +111,29 @@ bool ReadRows(HWND list) {
   return true;
 }
 
+// The middle of the row's first cell in screen coordinates (LVM_GETITEMRECT through the
+// list's process).
+bool RowPoint(HWND list, int row, POINT& point) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(list, &pid);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return false;
+  void* remote =
+      VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  RECT rect{LVIR_LABEL, 0, 0, 0};
+  bool ok = false;
+  if (remote && WriteProcessMemory(process, remote, &rect, sizeof rect, nullptr) &&
+      SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote)) &&
+      ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr)) {
+    point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ok = ClientToScreen(list, &point) != FALSE;
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return ok;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -132,6 +160,22 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"rows") return ReadRows(control) ? 0 : 1;
+  if (command == L"settext" && argc >= 5) {
+    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
+    return 0;
+  }
+  if (command == L"setip" && argc >= 5) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (swscanf(argv[4], L"%u.%u.%u.%u", &a, &b, &c, &d) != 4) return 2;
+    SendMessageW(control, IPM_SETADDRESS, 0, MAKEIPADDRESS(a, b, c, d));
+    return 0;
+  }
+  if (command == L"rowpoint" && argc >= 5) {
+    POINT point{};
+    if (!RowPoint(control, static_cast<int>(std::wcstol(argv[4], nullptr, 10)), point)) return 1;
+    Print(std::to_string(point.x) + " " + std::to_string(point.y) + "\n");
+    return 0;
+  }
   if (command == L"click") return PostMessageW(control, BM_CLICK, 0, 0) ? 0 : 1;
   return 2;
 }
