@@ -9,7 +9,10 @@ namespace (ip netns exec), with a prefix and an X display of their own; no comma
 prefix ever runs outside it. The window is read and operated by control_probe.exe, a helper
 that reads controls by id from another process (Wine has no accessibility bridge).
 
-  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--screenshot PNG]
+  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--screenshots DIR]
+
+With --screenshots, DIR gets windows_main.png (the devices found) and
+windows_message.png (the box of the refused password).
 
 Exits 0 when every check passed, 1 on a failure, 77 when the machine cannot run it (not
 root, no wine64, no Xvfb).
@@ -20,6 +23,7 @@ import os
 import secrets
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -31,6 +35,7 @@ LAB = os.path.join(REPO, "scripts", "lab.sh")
 DEVICES = os.path.join(REPO, "tools", "camsim", "demo-devices.txt")
 WINE_DIRS = ["/usr/lib/wine", "/usr/lib/x86_64-linux-gnu/wine"]
 
+KOREAN_FACE = "NanumGothic"
 CAPTION = "Ardvix"
 IDOK_EXIT = 1
 IDC_IP_FIND = 1000
@@ -45,6 +50,9 @@ MESSAGE_TEXT_ID = 0xFFFF
 PC_ADDRESS = "10.77.0.1"
 STATIC_CAMERA = ("10.77.1.10", "00:1A:2B:3C:4D:01")  # password 1234 (demo-devices.txt)
 FREE_ADDRESS = "10.77.1.77"
+OCCUPIED_ADDRESS = "10.77.0.50"  # a host of the lab (lab.sh --host-addr) answers there
+WRONG_PASSWORD = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!"
+OCCUPIED = "Input address is occupied Please check it again. ~!"
 # The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
 PROBE_WAIT = 40
 
@@ -55,6 +63,12 @@ def run(command, timeout=60, check=True, **kwargs):
         raise RuntimeError("%s failed (%d): %s" % (" ".join(command), done.returncode,
                                                    (done.stderr or done.stdout).strip()))
     return done
+
+
+def logfont(face, height):
+    """A LOGFONTW (92 bytes, as hex) of a normal-weight face, for the registry."""
+    fields = struct.pack("<iiiii8B", height, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0)
+    return (fields + face.encode("utf-16-le").ljust(64, b"\0")).hex()
 
 
 def run_wine(command, timeout=60, check=True):
@@ -144,7 +158,7 @@ class WineLab:
     def up(self):
         os.makedirs(self.programs)
         run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600",
-             "--move-address"], env=self.lab_env())
+             "--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16"], env=self.lab_env())
         self.lab_up = True
         self.start_display()
         for program in ("ardvix.exe", "control_probe.exe"):
@@ -152,12 +166,14 @@ class WineLab:
         started = time.monotonic()
         run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)
         self.prefix_seconds = time.monotonic() - started
-        # The templates' dialog font, shown with a Korean face that Linux has.
-        for key, value, data in (
-                (r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
-                 "굴림", "NanumGothic"),):
-            run_wine(self.in_pc(["wine64", "reg", "add", key, "/v", value, "/t", "REG_SZ",
-                                 "/d", data, "/f"]))
+        # The templates' dialog font and the message boxes' font, shown with a Korean face
+        # that Linux has (a Korean Windows has Korean faces and links its fonts to them).
+        substitutes = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+        run_wine(self.in_pc(["wine64", "reg", "add", substitutes, "/v", "굴림", "/t", "REG_SZ",
+                             "/d", KOREAN_FACE, "/f"]))
+        run_wine(self.in_pc(["wine64", "reg", "add", r"HKCU\Control Panel\Desktop\WindowMetrics",
+                             "/v", "MessageFont", "/t", "REG_BINARY", "/d",
+                             logfont(KOREAN_FACE, -12), "/f"]))
 
     def down(self):
         if self.app is not None and self.app.poll() is None:
@@ -202,9 +218,12 @@ class WineLab:
         run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"],
             env=env)
 
-    def wait_message(self, seconds):
+    def wait_message(self, seconds, screenshot=None):
         """The text of the message box that opens within seconds; the box is then closed."""
         self.probe("wait", MESSAGE_BOX, str(seconds))
+        if screenshot:
+            time.sleep(0.5)  # drawn
+            self.screenshot(screenshot)
         text = self.probe("text", MESSAGE_BOX, str(MESSAGE_TEXT_ID)).strip()
         print("message box: " + text)
         self.probe("click", MESSAGE_BOX, "1")  # its OK button
@@ -242,7 +261,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("win64_dir")
     parser.add_argument("camsim")
-    parser.add_argument("--screenshot")
+    parser.add_argument("--screenshots")
     args = parser.parse_args()
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
@@ -268,25 +287,34 @@ def main():
         check({(r[0], r[1].upper()) for r in found} == expected,
               "IP Find lists every simulated device (%d rows)" % len(found))
         check(len(found) == len(expected), "each device once")
-        if args.screenshot:
-            lab.screenshot(args.screenshot)
-            print("screenshot " + args.screenshot)
+        if args.screenshots:
+            lab.screenshot(os.path.join(args.screenshots, "windows_main.png"))
 
-        row = [i for i, r in enumerate(found) if (r[0], r[1].upper()) == STATIC_CAMERA][0]
-        lab.double_click_row(row)
-        wait_for(lambda: lab.probe("text", CAPTION, str(IDC_MAC)).strip().upper() ==
-                 STATIC_CAMERA[1], 10, "the double-clicked camera loaded into the form")
-        lab.probe("settext", CAPTION, str(IDC_PASSWORD), "1234")
-        lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), FREE_ADDRESS)
-        lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
-        message = lab.wait_message(PROBE_WAIT)
-        check(message == "Camera changed IP Address", "IP Change: \"%s\"" % message)
+        # The refusals first, then the change; each on the camera loaded afresh.
+        for password, address, expected in (
+                ("4321", FREE_ADDRESS, WRONG_PASSWORD),
+                ("1234", OCCUPIED_ADDRESS, OCCUPIED),
+                ("1234", FREE_ADDRESS, "Camera changed IP Address")):
+            row = [i for i, r in enumerate(lab.rows())
+                   if (r[0], r[1].upper()) == STATIC_CAMERA][0]
+            lab.double_click_row(row)
+            wait_for(lambda: lab.probe("text", CAPTION, str(IDC_MAC)).strip().upper() ==
+                     STATIC_CAMERA[1], 10, "the double-clicked camera loaded into the form")
+            lab.probe("settext", CAPTION, str(IDC_PASSWORD), password)
+            lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
+            lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
+            shot = None
+            if args.screenshots and expected == WRONG_PASSWORD:
+                shot = os.path.join(args.screenshots, "windows_message.png")
+            message = lab.wait_message(PROBE_WAIT, shot)
+            check(message == expected, "IP Change to %s with password %s: \"%s\"" %
+                  (address, password, message))
         moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
                                   r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
         check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
         changes = [line for line in lab.camsim_log().splitlines()
                    if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
-        check(len(changes) == 1, "one ipaddrset reached the camera")
+        check(len(changes) == 1, "one ipaddrset reached the camera (none for the refusals)")
 
         lab.probe("click", CAPTION, str(IDOK_EXIT))
         started = time.monotonic()
