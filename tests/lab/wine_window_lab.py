@@ -9,8 +9,11 @@ namespace (ip netns exec), with a prefix and an X display of their own; no comma
 prefix ever runs outside it. The window is read and operated by control_probe.exe, a helper
 that reads controls by id from another process (Wine has no accessibility bridge).
 
-  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--screenshots DIR]
+  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N]
+                                       [--screenshots DIR]
 
+With --generate N the segment holds N generated devices instead of the demo ones (the
+discovery burst: every one must be listed, once), and the main use is left out.
 With --screenshots, DIR gets windows_main.png (the devices found) and
 windows_message.png (the box of the refused password).
 
@@ -109,7 +112,8 @@ def demo_devices():
 class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
-    def __init__(self, win64_dir, camsim):
+    def __init__(self, win64_dir, camsim, generate=0):
+        self.generate = generate
         self.win64_dir = win64_dir
         self.camsim = camsim
         self.name = "wn" + secrets.token_hex(3)
@@ -157,8 +161,13 @@ class WineLab:
 
     def up(self):
         os.makedirs(self.programs)
-        run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600",
-             "--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16"], env=self.lab_env())
+        options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16"]
+        if self.generate:
+            empty = os.path.join(self.workdir, "no-devices.txt")
+            open(empty, "w").close()
+            options = ["--devices", empty, "--generate", str(self.generate)]
+        run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
+            env=self.lab_env())
         self.lab_up = True
         self.start_display()
         for program in ("ardvix.exe", "control_probe.exe"):
@@ -257,11 +266,25 @@ def wait_for(condition, seconds, what):
         time.sleep(0.5)
 
 
+def finish(lab):
+    """Exit: the program says farewell and ends."""
+    lab.probe("click", CAPTION, str(IDOK_EXIT))
+    started = time.monotonic()
+    lab.app.wait(timeout=30)
+    print("ended %.1f s after Exit" % (time.monotonic() - started))
+    check(lab.app.returncode == 0, "the program ended with status 0")
+    farewells = [line for line in lab.camsim_log().splitlines()
+                 if " rx %s:" % PC_ADDRESS in line and "cmd=destroyee" in line]
+    check(len(farewells) >= 1, "the farewell reached the devices' segment")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("win64_dir")
     parser.add_argument("camsim")
     parser.add_argument("--screenshots")
+    parser.add_argument("--generate", type=int, default=0)
     args = parser.parse_args()
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
@@ -270,7 +293,7 @@ def main():
         print("skipped: needs wine64, Xvfb and ImageMagick (scripts/windows_build.sh installs Wine)")
         return SKIP
 
-    lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim))
+    lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate)
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
@@ -281,6 +304,13 @@ def main():
         check(lab.rows() == [], "the device list starts empty")
 
         lab.probe("click", CAPTION, str(IDC_IP_FIND))
+        if args.generate:
+            rows = wait_for(lambda: [r for r in lab.rows()] if len(lab.rows()) >= args.generate
+                            else None, 120, "%d devices in the list" % args.generate)
+            check(len(rows) == args.generate and
+                  len({r[1].upper() for r in rows}) == args.generate,
+                  "the burst of %d announcements: every device listed, once" % args.generate)
+            return finish(lab)
         expected = demo_devices()
         found = wait_for(lambda: {(r[0], r[1].upper()) for r in lab.rows()} == expected and
                          lab.rows(), 30, "the simulated devices in the list")
@@ -316,15 +346,7 @@ def main():
                    if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
         check(len(changes) == 1, "one ipaddrset reached the camera (none for the refusals)")
 
-        lab.probe("click", CAPTION, str(IDOK_EXIT))
-        started = time.monotonic()
-        lab.app.wait(timeout=30)
-        print("ended %.1f s after Exit" % (time.monotonic() - started))
-        check(lab.app.returncode == 0, "the program ended with status 0")
-        farewells = [line for line in lab.camsim_log().splitlines()
-                     if " rx %s:" % PC_ADDRESS in line and "cmd=destroyee" in line]
-        check(len(farewells) >= 1, "the farewell reached the devices' segment")
-        return 0
+        return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
         print("FAIL " + str(error))
         return 1
