@@ -10,8 +10,12 @@ prefix ever runs outside it. The window is read and operated by control_probe.ex
 that reads controls by id from another process (Wine has no accessibility bridge).
 
   python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N]
+                                       [--unprivileged]
                                        [--screenshots DIR]
 
+With --unprivileged every program of the prefix (the wineserver, which creates the
+sockets, included) runs without any capability, as a normal user's would: no raw socket,
+ICMP only through the datagram socket that ping_group_range allows.
 With --generate N the segment holds N generated devices instead of the demo ones (the
 discovery burst: every one must be listed, once), and the main use is left out.
 With --screenshots, DIR gets windows_main.png (the devices found) and
@@ -112,8 +116,9 @@ def demo_devices():
 class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
-    def __init__(self, win64_dir, camsim, generate=0):
+    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False):
         self.generate = generate
+        self.unprivileged = unprivileged
         self.win64_dir = win64_dir
         self.camsim = camsim
         self.name = "wn" + secrets.token_hex(3)
@@ -142,7 +147,12 @@ class WineLab:
         """The command line that runs command inside the PC namespace with the prefix's
         environment."""
         env = ["%s=%s" % item for item in self.wine_env().items()]
-        return ["ip", "netns", "exec", self.name + "-pc", "env", "-i"] + env + command
+        drop = []
+        if self.unprivileged:
+            # Kept so across exec (an empty bounding set): the wineserver started on demand
+            # has no capability either.
+            drop = ["setpriv", "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
+        return ["ip", "netns", "exec", self.name + "-pc"] + drop + ["env", "-i"] + env + command
 
     def start_display(self):
         for number in range(180, 260):
@@ -285,6 +295,7 @@ def main():
     parser.add_argument("camsim")
     parser.add_argument("--screenshots")
     parser.add_argument("--generate", type=int, default=0)
+    parser.add_argument("--unprivileged", action="store_true")
     args = parser.parse_args()
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
@@ -293,12 +304,18 @@ def main():
         print("skipped: needs wine64, Xvfb and ImageMagick (scripts/windows_build.sh installs Wine)")
         return SKIP
 
-    lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate)
+    lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate,
+                  args.unprivileged)
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
         seconds = lab.start_app()
         print("window shown %.1f s after start" % seconds)
+        if args.unprivileged:
+            with open("/proc/%d/status" % lab.app.pid, encoding="ascii") as f:
+                caps = dict(line.split(":\t", 1) for line in f if line.startswith("Cap"))
+            check(int(caps["CapEff"], 16) == 0 and int(caps["CapBnd"], 16) == 0,
+                  "the program runs without any capability")
         check(os.path.exists(os.path.join(lab.programs, "ipset.txt")),
               "the interface report ipset.txt was written at start-up")
         check(lab.rows() == [], "the device list starts empty")
