@@ -1,5 +1,6 @@
 """The Windows program (ardvix.exe, cross-built) under Wine against the simulated cameras:
-it starts, "IP Find" lists every simulated device, the main use moves a camera to a free
+its CP949 codec (the system's code page 949) gives the texts the Linux one gives; it
+starts, "IP Find" lists every simulated device, the main use moves a camera to a free
 address (a double click on its row, its password, the new address, "IP Change": the probe
 through IcmpSendEcho2Ex, then the change), and "Exit" says farewell and ends it.
 
@@ -180,7 +181,7 @@ class WineLab:
             env=self.lab_env())
         self.lab_up = True
         self.start_display()
-        for program in ("ardvix.exe", "control_probe.exe"):
+        for program in ("ardvix.exe", "control_probe.exe", "text_codec_check.exe"):
             shutil.copy(os.path.join(self.win64_dir, program), self.programs)
         started = time.monotonic()
         run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)
@@ -309,6 +310,10 @@ def main():
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
+        codec = run_wine(lab.in_pc(["wine64", os.path.join(lab.programs,
+                                                           "text_codec_check.exe")]), check=False)
+        check(codec.strip().endswith(": 0 failures"),
+              "the Windows CP949 codec gives the Linux codec's texts (%s)" % codec.strip())
         seconds = lab.start_app()
         print("window shown %.1f s after start" % seconds)
         if args.unprivileged:
