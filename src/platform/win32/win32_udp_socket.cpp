@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
+#include <map>
 
 namespace ardvix::platform::win32 {
 
@@ -75,7 +75,7 @@ bool Win32UdpSocket::Open() {
   }
   main_ = s;
   port_ = ntohs(local.sin_port);
-  sockets_.push_back({s, 0});
+  sockets_.push_back({s, 0, INADDR_ANY});
   WatchAll();
   return true;
 }
@@ -87,7 +87,6 @@ void Win32UdpSocket::Close() {
   main_ = INVALID_SOCKET;
   port_ = 0;
   broadcast_ = 0;
-  adapters_opened_ = false;
   next_read_ = 0;
   // What was kept belonged to this socket: a reopened one starts empty.
   kept_.clear();
@@ -107,16 +106,32 @@ bool Win32UdpSocket::SetBroadcast(int on) {
   return ok;
 }
 
-void Win32UdpSocket::OpenAdapterSockets() {
-  if (adapters_opened_) return;
-  adapters_opened_ = true;
-  std::set<int> used;  // an adapter with several addresses is used once
+void Win32UdpSocket::UpdateAdapterSockets() {
+  // The adapters as they are now: a laptop's cable or Wi-Fi may have come or gone since the
+  // last broadcast.
+  std::map<int, uint32_t> wanted;  // index -> address; an adapter's first address only
   for (const InterfaceInfo& nic : host_.Ipv4Interfaces()) {
     if (!nic.up || nic.loopback || !nic.broadcast || nic.index <= 0 || nic.address == 0) continue;
-    if (!used.insert(nic.index).second) continue;
-    const SOCKET s = NewBoundSocket(nic.address, port_);
+    wanted.emplace(nic.index, nic.address);
+  }
+  for (auto it = sockets_.begin(); it != sockets_.end();) {
+    const auto found = wanted.find(it->interface_index);
+    const bool keep =
+        it->interface_index == 0 || (found != wanted.end() && found->second == it->address);
+    if (keep) {
+      if (found != wanted.end()) wanted.erase(found);
+      ++it;
+      continue;
+    }
+    events_.Forget(it->s);
+    closesocket(it->s);
+    it = sockets_.erase(it);
+  }
+  next_read_ = 0;
+  for (const auto& [index, address] : wanted) {
+    const SOCKET s = NewBoundSocket(address, port_);
     if (s == INVALID_SOCKET) continue;
-    sockets_.push_back({s, nic.index});
+    sockets_.push_back({s, index, address});
     if (on_readable_) events_.Watch(s, [this, s] { DispatchReadable(s); });
   }
 }
@@ -140,7 +155,7 @@ int Win32UdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& ad
   };
   if (destination.sin_addr.s_addr != htonl(INADDR_BROADCAST)) return send_on(main_);
 
-  OpenAdapterSockets();
+  UpdateAdapterSockets();
   bool any_adapter = false;
   bool any_sent = false;
   int last_error = 0;

@@ -3,9 +3,10 @@
 //
 // The limited broadcast (255.255.255.255) leaves out of every adapter: a socket bound to
 // 0.0.0.0 would send it only out of the adapter of the default route, or nowhere without
-// one (a laptop with a static address on the cameras' switch). So, at the first broadcast,
-// the socket binds one more socket to each up, broadcast-capable adapter's address, on the
-// same port as its own, and sends the broadcast out of each. Answers come back to whichever
+// one (a laptop with a static address on the cameras' switch). So, at each broadcast, the
+// socket has one more socket bound to each up, broadcast-capable adapter's address (made
+// for adapters that came, closed for those that went), on the same port as its own, and
+// sends the broadcast out of each. Answers come back to whichever
 // of them the system picks (a unicast answer to the adapter's socket, a broadcast one to the
 // main socket); Receive reads them all, and a datagram read on an adapter's socket tells
 // that adapter's index.
@@ -51,6 +52,7 @@ class Win32UdpSocket : public UdpSocket {
   struct Bound {
     SOCKET s = INVALID_SOCKET;
     int interface_index = 0;  // 0: the main socket, bound to 0.0.0.0
+    uint32_t address = 0;     // the adapter's address it is bound to (host byte order)
   };
   struct KeptDatagram {
     std::vector<uint8_t> bytes;
@@ -60,7 +62,8 @@ class Win32UdpSocket : public UdpSocket {
   };
 
   SOCKET NewBoundSocket(uint32_t address, uint16_t port) const;
-  void OpenAdapterSockets();
+  // One socket per up, broadcast-capable adapter as the adapters are now.
+  void UpdateAdapterSockets();
   void WatchAll();
   void UnwatchAll();
   bool AnyWaiting() const;
@@ -75,7 +78,6 @@ class Win32UdpSocket : public UdpSocket {
   SOCKET main_ = INVALID_SOCKET;
   uint16_t port_ = 0;
   int broadcast_ = 0;
-  bool adapters_opened_ = false;
   std::vector<Bound> sockets_;  // main first, then one per adapter
   size_t next_read_ = 0;        // where the next Receive starts, so no socket starves
   std::deque<KeptDatagram> kept_;
