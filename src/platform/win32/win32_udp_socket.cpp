@@ -1,12 +1,12 @@
 #include "platform/win32/win32_udp_socket.h"
 
-// clang-format off
-#include <ws2tcpip.h>
 #include <mstcpip.h>
-// clang-format on
+#include <mswsock.h>
+#include <ws2tcpip.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 
 namespace ardvix::platform::win32 {
@@ -26,7 +26,67 @@ void SetSource(ReceiveResult& result, const sockaddr_in& source) {
   result.source_port = ntohs(source.sin_port);
 }
 
+// WSARecvMsg, an extension function of the socket provider; null when it has none.
+LPFN_WSARECVMSG RecvMsgOf(SOCKET s) {
+  LPFN_WSARECVMSG function = nullptr;
+  GUID id = WSAID_WSARECVMSG;
+  DWORD returned = 0;
+  if (WSAIoctl(s, SIO_GET_EXTENSION_FUNCTION_POINTER, &id, sizeof id, &function, sizeof function,
+               &returned, nullptr, nullptr) != 0) {
+    return nullptr;
+  }
+  return function;
+}
+
 }  // namespace
+
+Win32UdpSocket::Datagram Win32UdpSocket::ReceiveFrom(const Bound& bound,
+                                                     std::span<uint8_t> buffer) const {
+  Datagram d;
+  d.interface_index = bound.interface_index;
+  if (bound.interface_index == 0 && recv_msg_ != nullptr) {
+    // The main socket (0.0.0.0) is told the arrival adapter by IP_PKTINFO: a device that
+    // answers by broadcast is then still known to be on that adapter's segment.
+    WSABUF data{static_cast<ULONG>(buffer.size()), reinterpret_cast<char*>(buffer.data())};
+    alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
+    WSAMSG message{};
+    message.name = reinterpret_cast<sockaddr*>(&d.source);
+    message.namelen = sizeof d.source;
+    message.lpBuffers = &data;
+    message.dwBufferCount = 1;
+    message.Control = {sizeof control, control};
+    DWORD received = 0;
+    if (recv_msg_(bound.s, &message, &received, nullptr, nullptr) != 0) {
+      d.error = WSAGetLastError();
+      if (d.error != WSAEMSGSIZE) return d;
+      received = static_cast<DWORD>(buffer.size());
+    }
+    d.received = static_cast<int>(received);
+    d.truncated = d.error == WSAEMSGSIZE || (message.dwFlags & MSG_TRUNC) != 0;
+    for (WSACMSGHDR* c = WSA_CMSG_FIRSTHDR(&message); c != nullptr;
+         c = WSA_CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+        IN_PKTINFO info{};
+        std::memcpy(&info, WSA_CMSG_DATA(c), sizeof info);
+        d.interface_index = static_cast<int>(info.ipi_ifindex);
+      }
+    }
+    return d;
+  }
+  int source_length = sizeof d.source;
+  const int received =
+      recvfrom(bound.s, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0,
+               reinterpret_cast<sockaddr*>(&d.source), &source_length);
+  if (received < 0) {
+    d.error = WSAGetLastError();
+    if (d.error != WSAEMSGSIZE) return d;
+    d.truncated = true;  // the buffer holds the datagram's start, the rest is lost
+    d.received = static_cast<int>(buffer.size());
+    return d;
+  }
+  d.received = received;
+  return d;
+}
 
 Win32UdpSocket::Win32UdpSocket(SocketEvents& events, HostInfo& host)
     : events_(events), host_(host) {}
@@ -75,6 +135,10 @@ bool Win32UdpSocket::Open() {
   }
   main_ = s;
   port_ = ntohs(local.sin_port);
+  const DWORD on = 1;
+  if (setsockopt(s, IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char*>(&on), sizeof on) == 0) {
+    recv_msg_ = RecvMsgOf(s);
+  }
   sockets_.push_back({s, 0, INADDR_ANY});
   WatchAll();
   return true;
@@ -85,6 +149,7 @@ void Win32UdpSocket::Close() {
   for (const Bound& bound : sockets_) closesocket(bound.s);
   sockets_.clear();
   main_ = INVALID_SOCKET;
+  recv_msg_ = nullptr;
   port_ = 0;
   broadcast_ = 0;
   next_read_ = 0;
@@ -183,24 +248,18 @@ ReceiveResult Win32UdpSocket::Receive(std::span<uint8_t> buffer) {
   if (!kept_.empty()) return TakeKept(buffer);
   for (size_t tried = 0; tried < sockets_.size(); ++tried) {
     const Bound bound = sockets_[(next_read_ + tried) % sockets_.size()];
-    sockaddr_in source{};
-    int source_length = sizeof source;
-    const int received =
-        recvfrom(bound.s, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()),
-                 0, reinterpret_cast<sockaddr*>(&source), &source_length);
-    const int error = received < 0 ? WSAGetLastError() : 0;
-    if (error == WSAEWOULDBLOCK) continue;
+    const Datagram d = ReceiveFrom(bound, buffer);
+    if (d.received < 0 && d.error == WSAEWOULDBLOCK) continue;
     next_read_ = (next_read_ + tried + 1) % sockets_.size();
-    if (received < 0 && error != WSAEMSGSIZE) {
+    if (d.received < 0) {
       result.error = ReceiveError::kOther;
-      result.error_code = error;
+      result.error_code = d.error;
       return result;
     }
-    // WSAEMSGSIZE: the buffer holds the datagram's start, the rest is lost.
-    result.bytes = error == WSAEMSGSIZE ? static_cast<int>(buffer.size()) : received;
-    result.error = error == WSAEMSGSIZE ? ReceiveError::kTruncated : ReceiveError::kNone;
-    SetSource(result, source);
-    result.interface_index = bound.interface_index;
+    result.bytes = d.received;
+    result.error = d.truncated ? ReceiveError::kTruncated : ReceiveError::kNone;
+    SetSource(result, d.source);
+    result.interface_index = d.interface_index;
     return result;
   }
   result.error = ReceiveError::kWouldBlock;
@@ -232,20 +291,17 @@ bool Win32UdpSocket::DrainReady(const Bound& bound, std::vector<uint8_t>& scratc
   for (;;) {
     if (kept_bytes_ >= kDrainedBytesLimit) return false;
     KeptDatagram kept;
-    int source_length = sizeof kept.source;
-    const int received =
-        recvfrom(bound.s, reinterpret_cast<char*>(scratch.data()), static_cast<int>(scratch.size()),
-                 0, reinterpret_cast<sockaddr*>(&kept.source), &source_length);
-    if (received < 0) {
-      const int error = WSAGetLastError();
-      if (error == WSAEWOULDBLOCK) return true;
+    const Datagram d = ReceiveFrom(bound, scratch);
+    kept.source = d.source;
+    if (d.received < 0) {
+      if (d.error == WSAEWOULDBLOCK) return true;
       // Kept in its place in the order; the wait stops draining, so it cannot spin.
-      kept.error_code = error;
+      kept.error_code = d.error;
       kept_.push_back(std::move(kept));
       return false;
     }
-    kept.bytes.assign(scratch.begin(), scratch.begin() + received);
-    kept.interface_index = bound.interface_index;
+    kept.bytes.assign(scratch.begin(), scratch.begin() + d.received);
+    kept.interface_index = d.interface_index;
     kept_bytes_ += kept.bytes.size();
     kept_.push_back(std::move(kept));
   }

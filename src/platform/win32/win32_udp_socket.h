@@ -6,13 +6,14 @@
 // one (a laptop with a static address on the cameras' switch). So, at each broadcast, the
 // socket has one more socket bound to each up, broadcast-capable adapter's address (made
 // for adapters that came, closed for those that went), on the same port as its own, and
-// sends the broadcast out of each. Answers come back to whichever
-// of them the system picks (a unicast answer to the adapter's socket, a broadcast one to the
-// main socket); Receive reads them all, and a datagram read on an adapter's socket tells
-// that adapter's index.
+// sends the broadcast out of each. Answers come back to whichever of them the system picks
+// (a unicast answer to the adapter's socket, a broadcast one to the main socket); Receive
+// reads them all. Each datagram tells its arrival adapter: the adapter of the socket it was
+// read on, or, on the main socket, the one IP_PKTINFO names.
 #pragma once
 
 #include <winsock2.h>
+#include <mswsock.h>
 
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,15 @@ class Win32UdpSocket : public UdpSocket {
     int error_code = 0;  // a failed receive, kept in its place in the order
   };
 
+  // One datagram from the system, without waiting.
+  struct Datagram {
+    int received = -1;  // bytes stored; -1 on failure (error)
+    int error = 0;      // WSAGetLastError of the failure
+    bool truncated = false;
+    sockaddr_in source{};
+    int interface_index = 0;
+  };
+  Datagram ReceiveFrom(const Bound& bound, std::span<uint8_t> buffer) const;
   SOCKET NewBoundSocket(uint32_t address, uint16_t port) const;
   // One socket per up, broadcast-capable adapter as the adapters are now.
   void UpdateAdapterSockets();
@@ -76,6 +86,7 @@ class Win32UdpSocket : public UdpSocket {
   SocketEvents& events_;
   HostInfo& host_;
   SOCKET main_ = INVALID_SOCKET;
+  LPFN_WSARECVMSG recv_msg_ = nullptr;  // set when the main socket reports IP_PKTINFO
   uint16_t port_ = 0;
   int broadcast_ = 0;
   std::vector<Bound> sockets_;  // main first, then one per adapter
