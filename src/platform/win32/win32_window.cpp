@@ -60,7 +60,10 @@ Win32Window::Win32Window(const DialogTemplate& tmpl, WindowEvents& events, HWND 
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                              reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, DialogProc,
                              reinterpret_cast<LPARAM>(this));
-  if (!hwnd_) return;
+  if (!hwnd_) {
+    creation_error_ = GetLastError();
+    return;
+  }
   RECT client{};
   GetClientRect(hwnd_, &client);
   base_client_ = {client.right, client.bottom};
@@ -120,7 +123,15 @@ int Win32Window::ScalePixels(int px) const {
 // --- Modal run ---
 
 int Win32Window::RunModal() {
-  if (!hwnd_) return result_;
+  if (!hwnd_) {
+    // Nothing of the window exists (a control class the system lacks, no memory): said,
+    // rather than a program that ends without a word.
+    const std::wstring text = L"The window \"" + Widen(template_.caption) +
+                              L"\" could not be created (error " +
+                              std::to_wstring(creation_error_) + L").";
+    ::MessageBoxW(owner_, text.c_str(), kMessageBoxCaption, MB_OK | MB_ICONWARNING);
+    return result_;
+  }
   events_.OnInitDialog();
   if (!ended_ && hwnd_) {
     const bool owner_enabled = owner_ && IsWindowEnabled(owner_);

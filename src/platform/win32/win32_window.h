@@ -122,6 +122,7 @@ class Win32Window : public Window {
   bool ended_ = false;
   bool running_ = false;
   int result_ = 0;
+  DWORD creation_error_ = 0;  // GetLastError of a failed creation
 };
 
 }  // namespace ardvix::platform::win32
