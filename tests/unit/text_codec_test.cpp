@@ -4,18 +4,19 @@
 #include <string>
 
 #include "platform/text_codec.h"
+#include "support/text_codec_cases.h"
 
 namespace ardvix::platform {
+namespace codec_cases {
+// Case names in failure reports (found by argument-dependent lookup).
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+}  // namespace codec_cases
+
 namespace {
 
-const std::string kFffd = "\xEF\xBF\xBD";
-
-struct DecodeCase {
-  const char* name;
-  std::string cp949;
-  std::string utf8;
-};
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+using codec_cases::DecodeCase;
+using codec_cases::EncodeCase;
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -23,39 +24,8 @@ TEST_P(DecodeTest, ShowsEveryByteAndReplacesOnlyWhatIsNotCp949) {
   EXPECT_EQ(Cp949ToUtf8(GetParam().cp949), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DecodeTest,
-    ::testing::Values(DecodeCase{"Ascii", "admin-01 =~!", "admin-01 =~!"},
-                      DecodeCase{"Empty", "", ""},
-                      DecodeCase{"Hangul", "\xB0\xFC\xB8\xAE\xC0\xDA", "관리자"},
-                      // Beyond EUC-KR: the extended Hangul of CP949.
-                      DecodeCase{"ExtendedHangul", "\x8C\x63\xB9\xE6", "똠방"},
-                      DecodeCase{"MixedWithAscii",
-                                 "cam\xB0\xA1"
-                                 "1",
-                                 "cam가1"},
-                      DecodeCase{"ByteThatStartsNothing",
-                                 "a\x80"
-                                 "b\xFF"
-                                 "c",
-                                 "a" + kFffd + "b" + kFffd + "c"},
-                      // A lead byte whose next byte cannot follow it: the next byte is still shown.
-                      DecodeCase{"LeadBeforeBlank", "\xB0 x", kFffd + " x"},
-                      DecodeCase{"LeadCutOffAtTheEnd", "ab\xB0", "ab" + kFffd},
-                      DecodeCase{"OnlyALeadByte", "\xB0", kFffd},
-                      // A well-formed pair that names no character is one replacement, and the text
-                      // goes on after it.
-                      DecodeCase{"UnassignedPair", "\xAD\xA1\xB0\xA1", kFffd + "가"},
-                      DecodeCase{"BadBytesBetweenGoodOnes", "\xB0\xA1\x80\xB0\xA1",
-                                 "가" + kFffd + "가"}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-struct EncodeCase {
-  const char* name;
-  std::string utf8;
-  std::optional<std::string> cp949;
-};
-void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+INSTANTIATE_TEST_SUITE_P(Texts, DecodeTest, ::testing::ValuesIn(codec_cases::DecodeCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 
@@ -63,22 +33,13 @@ TEST_P(EncodeTest, GivesCp949BytesOrNothingWhenACharacterHasNoCp949Form) {
   EXPECT_EQ(Utf8ToCp949(GetParam().utf8), GetParam().cp949);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EncodeTest,
-    ::testing::Values(EncodeCase{"Ascii", "1234", "1234"}, EncodeCase{"Empty", "", ""},
-                      EncodeCase{"Hangul", "관리자", "\xB0\xFC\xB8\xAE\xC0\xDA"},
-                      EncodeCase{"ExtendedHangul", "똠방", "\x8C\x63\xB9\xE6"},
-                      EncodeCase{"Emoji", "pw\xF0\x9F\x98\x80", std::nullopt},
-                      EncodeCase{"Thai", "\xE0\xB8\x81", std::nullopt},
-                      EncodeCase{"NotUtf8", "pw\xB0\xA1", std::nullopt}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, EncodeTest, ::testing::ValuesIn(codec_cases::EncodeCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Cp949RoundTrip, EveryHangulSyllableComesBackAsItWent) {
   // All 11172 syllables: CP949 carries each of them in two bytes.
-  for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) {
-    const std::string utf8 = {static_cast<char>(0xE0 | (c >> 12)),
-                              static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                              static_cast<char>(0x80 | (c & 0x3F))};
+  for (char32_t c = codec_cases::kFirstSyllable; c <= codec_cases::kLastSyllable; ++c) {
+    const std::string utf8 = codec_cases::HangulSyllableUtf8(c);
     const auto bytes = Utf8ToCp949(utf8);
     ASSERT_TRUE(bytes.has_value()) << std::hex << static_cast<uint32_t>(c);
     ASSERT_EQ(bytes->size(), 2u);

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and packs it as a portable zip:
+#
+#   scripts/windows_build.sh [--with-wine]
+#
+# Installs what it needs when missing (the MinGW-w64 compiler, posix thread variant; with
+# --with-wine also wine64 and its fonts, for tests/lab/wine_window_lab.py), configures
+# build/win64 with cmake/toolchain-mingw64.cmake (Release, no Qt, no tests), builds
+# build/win64/ardvix.exe (static: it imports only Windows' own DLLs) and the lab helper
+# control_probe.exe, and writes build/win64/ardvix-<version>-win64.zip holding
+# ardvix/ardvix.exe and ardvix/README.txt.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$repo/build/win64
+
+packages=(g++-mingw-w64-x86-64-posix cmake ninja-build zip)
+if [ "${1:-}" = --with-wine ]; then packages+=(wine64 fonts-wine); fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$repo" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DARDVIX_WITH_QT=OFF -DARDVIX_TESTS=OFF -DARDVIX_WERROR=ON \
+  "${launcher[@]}" >/dev/null
+cmake --build "$build" -j2
+
+version=$(sed -n 's/^project(ardvix VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/ardvix"
+cp "$build/ardvix.exe" "$stage/ardvix/"
+cat >"$stage/ardvix/README.txt" <<TEXT
+Ardvix $version for Windows (64-bit), portable: no installation, no administrator.
+
+Run ardvix.exe. It writes ipset.txt (the PC's network report) and, on Save, cam.lst in
+the folder it is started from, so start it from a folder you may write to.
+
+The first time, Windows Firewall may ask whether Ardvix may use the network: allow it on
+the network the cameras are on, or no camera will be found.
+TEXT
+# Lines of the text file end in CR LF, as Notepad expects.
+sed -i 's/$/\r/' "$stage/ardvix/README.txt"
+zip_path=$build/ardvix-$version-win64.zip
+rm -f "$zip_path"
+(cd "$stage" && zip -q -r -X "$zip_path" ardvix)
+echo "$build/ardvix.exe"
+echo "$zip_path"

@@ -1,0 +1,86 @@
+#include "platform/win32/win32_host_info.h"
+
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+// clang-format on
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/win32/wide_text.h"
+
+namespace ardvix::platform::win32 {
+
+std::optional<std::string> Win32HostInfo::HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return std::nullopt;
+  return std::string(name);
+}
+
+std::optional<std::vector<uint32_t>> Win32HostInfo::ResolveIpv4(const std::string& name) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  addrinfo* list = nullptr;
+  if (getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) return std::nullopt;
+  // Each address once, where it first appears, so the resolver's order stays.
+  std::vector<uint32_t> addresses;
+  for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
+    const uint32_t address =
+        ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
+    if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
+      addresses.push_back(address);
+    }
+  }
+  freeaddrinfo(list);
+  if (addresses.empty()) return std::nullopt;
+  return addresses;
+}
+
+namespace {
+
+uint32_t PrefixToMask(unsigned prefix) {
+  if (prefix == 0) return 0;
+  if (prefix >= 32) return 0xFFFFFFFFu;
+  return ~((1u << (32 - prefix)) - 1u);
+}
+
+}  // namespace
+
+std::vector<InterfaceInfo> Win32HostInfo::Ipv4Interfaces() {
+  std::vector<InterfaceInfo> interfaces;
+  ULONG size = 16 * 1024;
+  std::vector<unsigned char> buffer;
+  ULONG status = ERROR_BUFFER_OVERFLOW;
+  // The table can grow between the two calls: a few tries with the size asked for.
+  for (int attempt = 0; attempt < 4 && status == ERROR_BUFFER_OVERFLOW; ++attempt) {
+    buffer.resize(size);
+    status = GetAdaptersAddresses(
+        AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+        nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+  }
+  if (status != NO_ERROR) return interfaces;
+  for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter;
+       adapter = adapter->Next) {
+    for (auto* unicast = adapter->FirstUnicastAddress; unicast; unicast = unicast->Next) {
+      const sockaddr* address = unicast->Address.lpSockaddr;
+      if (address == nullptr || address->sa_family != AF_INET) continue;
+      InterfaceInfo info;
+      info.name = Narrow(adapter->FriendlyName ? adapter->FriendlyName : L"");
+      if (info.name.empty()) info.name = adapter->AdapterName ? adapter->AdapterName : "";
+      info.index = static_cast<int>(adapter->IfIndex);
+      info.address = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+      info.netmask = PrefixToMask(unicast->OnLinkPrefixLength);
+      info.up = adapter->OperStatus == IfOperStatusUp;
+      info.loopback = adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
+      info.broadcast =
+          !info.loopback && adapter->IfType != IF_TYPE_PPP && adapter->IfType != IF_TYPE_TUNNEL;
+      interfaces.push_back(std::move(info));
+    }
+  }
+  return interfaces;
+}
+
+}  // namespace ardvix::platform::win32

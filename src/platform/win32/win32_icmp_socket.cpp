@@ -1,0 +1,252 @@
+#include "platform/win32/win32_icmp_socket.h"
+
+// clang-format off
+#include <winsock2.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
+
+#include <algorithm>
+
+// In iphlpapi since Windows Vista; the MinGW-w64 headers lack its declaration.
+extern "C" DWORD WINAPI IcmpSendEcho2Ex(HANDLE IcmpHandle, HANDLE Event, PVOID ApcRoutine,
+                                        PVOID ApcContext, IPAddr SourceAddress,
+                                        IPAddr DestinationAddress, LPVOID RequestData,
+                                        WORD RequestSize, PIP_OPTION_INFORMATION RequestOptions,
+                                        LPVOID ReplyBuffer, DWORD ReplySize, DWORD Timeout);
+
+namespace ardvix::platform::win32 {
+
+namespace {
+
+constexpr size_t kIpv4HeaderBytes = 20;
+constexpr size_t kIcmpHeaderBytes = 8;
+constexpr uint8_t kEchoRequest = 8;
+constexpr uint8_t kEchoReply = 0;
+// How long Close waits for the system to give back the buffers of requests still out.
+constexpr DWORD kCloseWaitMs = 1000;
+
+uint16_t InternetChecksum(const std::vector<uint8_t>& bytes) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) sum += (bytes[i] << 8) | bytes[i + 1];
+  if (bytes.size() % 2 != 0) sum += bytes.back() << 8;
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint16_t>(~sum);
+}
+
+uint32_t SourceOfInterface(HostInfo& host, int interface_index) {
+  if (interface_index <= 0) return 0;
+  for (const InterfaceInfo& nic : host.Ipv4Interfaces()) {
+    if (nic.index == interface_index && nic.address != 0) return nic.address;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int64_t MonotonicMicroseconds() {
+  LARGE_INTEGER frequency{}, now{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  if (frequency.QuadPart == 0) return 0;
+  return static_cast<int64_t>(now.QuadPart / frequency.QuadPart * 1000000 +
+                              now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
+Win32IcmpSocket::Win32IcmpSocket(HANDLE icmp, HostInfo& host) : icmp_(icmp), host_(host) {}
+
+Win32IcmpSocket::~Win32IcmpSocket() { Close(); }
+
+IcmpSendResult Win32IcmpSocket::SendTo(std::span<const uint8_t> message, uint32_t destination,
+                                       int interface_index) {
+  IcmpSendResult result;
+  if (icmp_ == INVALID_HANDLE_VALUE) {
+    result.error_code = ERROR_INVALID_HANDLE;
+    return result;
+  }
+  if (message.size() < kIcmpHeaderBytes || message[0] != kEchoRequest) {
+    result.error_code = ERROR_INVALID_PARAMETER;
+    return result;
+  }
+  CollectFinished();
+  if (pending_.size() >= kMostPending) {
+    result.error_code = ERROR_NOT_ENOUGH_QUOTA;
+    return result;
+  }
+  auto pending = std::make_unique<Pending>();
+  pending->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!pending->done) {
+    result.error_code = static_cast<int>(GetLastError());
+    return result;
+  }
+  const std::span<const uint8_t> payload = message.subspan(kIcmpHeaderBytes);
+  pending->header.assign(message.begin(), message.begin() + kIcmpHeaderBytes);
+  pending->reply.resize(sizeof(ICMP_ECHO_REPLY) + payload.size() + kIcmpHeaderBytes + 64);
+  pending->destination = destination;
+  IP_OPTION_INFORMATION options{};
+  options.Ttl = 128;
+  const uint32_t source = SourceOfInterface(host_, interface_index);
+  result.sent_at_us = MonotonicMicroseconds();
+  pending->sent_at_us = result.sent_at_us;
+  const DWORD answered = IcmpSendEcho2Ex(
+      icmp_, pending->done, nullptr, nullptr, htonl(source), htonl(destination),
+      const_cast<uint8_t*>(payload.data()), static_cast<WORD>(payload.size()), &options,
+      pending->reply.data(), static_cast<DWORD>(pending->reply.size()), kReplyLimitMs);
+  const DWORD error = answered == 0 ? GetLastError() : ERROR_SUCCESS;
+  if (answered == 0 && error != ERROR_IO_PENDING) {
+    CloseHandle(pending->done);
+    result.error_code = static_cast<int>(error);
+    return result;
+  }
+  if (answered != 0) SetEvent(pending->done);  // finished at once
+  pending_.push_back(std::move(pending));
+  result.bytes = static_cast<int>(message.size());
+  return result;
+}
+
+void Win32IcmpSocket::Finish(Pending& pending) {
+  if (IcmpParseReplies(pending.reply.data(), static_cast<DWORD>(pending.reply.size())) == 0) {
+    return;  // a time-out or a failure: nothing arrived
+  }
+  const auto* reply = reinterpret_cast<const ICMP_ECHO_REPLY*>(pending.reply.data());
+  if (reply->Status != IP_SUCCESS) return;  // unreachable reports, expired TTL, ...
+  const uint32_t source = ntohl(reply->Address);
+  std::vector<uint8_t> icmp(pending.header);
+  icmp[0] = kEchoReply;
+  icmp[1] = 0;
+  icmp[2] = icmp[3] = 0;
+  const auto* data = static_cast<const uint8_t*>(reply->Data);
+  const uint8_t* end = pending.reply.data() + pending.reply.size();
+  const size_t data_size =
+      data ? std::min<size_t>(reply->DataSize,
+                              static_cast<size_t>(std::max<ptrdiff_t>(0, end - data)))
+           : 0;
+  if (data && data >= pending.reply.data() && data < end)
+    icmp.insert(icmp.end(), data, data + data_size);
+  const uint16_t checksum = InternetChecksum(icmp);
+  icmp[2] = static_cast<uint8_t>(checksum >> 8);
+  icmp[3] = static_cast<uint8_t>(checksum);
+
+  Ready ready;
+  ready.source = source;
+  ready.arrival_us = pending.sent_at_us + static_cast<int64_t>(reply->RoundTripTime) * 1000;
+  const size_t total = kIpv4HeaderBytes + icmp.size();
+  ready.datagram.assign(kIpv4HeaderBytes, 0);
+  ready.datagram[0] = 0x45;  // version 4, 5 words
+  ready.datagram[2] = static_cast<uint8_t>(total >> 8);
+  ready.datagram[3] = static_cast<uint8_t>(total);
+  ready.datagram[8] = reply->Options.Ttl;
+  ready.datagram[9] = 1;  // ICMP
+  for (int i = 0; i < 4; ++i) ready.datagram[12 + i] = static_cast<uint8_t>(source >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i) {
+    ready.datagram[16 + i] = static_cast<uint8_t>(pending.destination >> (24 - 8 * i));
+  }
+  ready.datagram.insert(ready.datagram.end(), icmp.begin(), icmp.end());
+  ready_.push_back(std::move(ready));
+}
+
+void Win32IcmpSocket::CollectFinished() {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (WaitForSingleObject((*it)->done, 0) == WAIT_OBJECT_0) {
+      Finish(**it);
+      CloseHandle((*it)->done);
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+IcmpWaitResult Win32IcmpSocket::WaitReadable(uint32_t timeout_ms, StopEvent& stop) {
+  IcmpWaitResult result;
+  if (stop.IsSignalled()) {
+    result.state = IcmpWaitState::kStopped;
+    return result;
+  }
+  HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!wake) {
+    result.error_code = static_cast<int>(GetLastError());
+    return result;
+  }
+  const int hook = stop.AddWakeHook([wake] { SetEvent(wake); });
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  result.state = IcmpWaitState::kTimedOut;
+  for (;;) {
+    CollectFinished();
+    if (!ready_.empty()) {
+      result.state = IcmpWaitState::kReadable;
+      break;
+    }
+    if (stop.IsSignalled()) {
+      result.state = IcmpWaitState::kStopped;
+      break;
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) break;
+    std::vector<HANDLE> handles{wake};
+    for (const auto& p : pending_) {
+      if (handles.size() < MAXIMUM_WAIT_OBJECTS) handles.push_back(p->done);
+    }
+    const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
+                                                FALSE, static_cast<DWORD>(deadline - now));
+    if (waited == WAIT_FAILED) {
+      result.state = IcmpWaitState::kFailed;
+      result.error_code = static_cast<int>(GetLastError());
+      break;
+    }
+  }
+  stop.RemoveWakeHook(hook);
+  CloseHandle(wake);
+  return result;
+}
+
+IcmpReceiveResult Win32IcmpSocket::Receive(std::span<uint8_t> buffer) {
+  IcmpReceiveResult result;
+  CollectFinished();
+  if (ready_.empty()) {
+    result.error_code = WSAEWOULDBLOCK;
+    return result;
+  }
+  Ready ready = std::move(ready_.front());
+  ready_.pop_front();
+  const size_t stored = std::min(buffer.size(), ready.datagram.size());
+  std::copy_n(ready.datagram.begin(), stored, buffer.begin());
+  result.bytes = static_cast<int>(stored);
+  result.source = ready.source;
+  result.arrival_us = ready.arrival_us;
+  return result;
+}
+
+int Win32IcmpSocket::Close() {
+  if (icmp_ == INVALID_HANDLE_VALUE) return 0;
+  IcmpCloseHandle(icmp_);
+  icmp_ = INVALID_HANDLE_VALUE;
+  // The system writes into a request's buffer until its event is signalled: wait for them,
+  // and keep (leak) the few that would still be out, rather than free memory in use.
+  const ULONGLONG deadline = GetTickCount64() + kCloseWaitMs;
+  for (auto& p : pending_) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    if (WaitForSingleObject(p->done, left) == WAIT_OBJECT_0) {
+      CloseHandle(p->done);
+    } else {
+      p.release();
+    }
+  }
+  pending_.clear();
+  ready_.clear();
+  return 0;
+}
+
+IcmpOpenResult Win32IcmpSocketFactory::Open() {
+  IcmpOpenResult result;
+  HANDLE icmp = IcmpCreateFile();
+  if (icmp == INVALID_HANDLE_VALUE) {
+    result.error_code = static_cast<int>(GetLastError());
+    return result;
+  }
+  result.socket = std::make_unique<Win32IcmpSocket>(icmp, host_);
+  return result;
+}
+
+}  // namespace ardvix::platform::win32

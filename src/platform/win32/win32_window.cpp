@@ -1,0 +1,679 @@
+#include "platform/win32/win32_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/win32/dialog_bytes.h"
+#include "platform/win32/icon_handle.h"
+#include "platform/win32/text_window.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_ui_backend.h"
+
+namespace ardvix::platform::win32 {
+
+namespace {
+
+constexpr UINT kDrainMessage = WM_APP + 10;  // notifications wait in the queue
+constexpr int kBaseDpi = 96;
+
+bool IsButton(ControlKind kind) {
+  return kind == ControlKind::kPushButton || kind == ControlKind::kDefPushButton ||
+         kind == ControlKind::kRadioButton;
+}
+
+// The virtual key of a shortcut written as "Ctrl+C"; 0 when it is not of that form.
+WORD CtrlShortcutKey(const std::string& shortcut) {
+  constexpr std::string_view kCtrl = "Ctrl+";
+  if (shortcut.size() != kCtrl.size() + 1 || shortcut.compare(0, kCtrl.size(), kCtrl) != 0) {
+    return 0;
+  }
+  return static_cast<WORD>(std::toupper(static_cast<unsigned char>(shortcut.back())));
+}
+
+// Drops whole UTF-8 characters from the end until the text's length is within max.
+std::string CutToLength(std::string text, int max, const Window::TextLength& length) {
+  while (!text.empty() && static_cast<int>(length(text)) > max) {
+    size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.erase(cut);
+  }
+  return text;
+}
+
+}  // namespace
+
+Win32Window::Win32Window(const DialogTemplate& tmpl, WindowEvents& events, HWND owner)
+    : template_(tmpl), events_(events), owner_(owner) {
+  InitCommonControlsOnce();
+  // The queue exists even when the window could not be made; its wake posts to whatever
+  // window there is (none after Destroy: what is queued then is dropped by Close).
+  auto target = target_;
+  queue_ = std::make_shared<NotificationQueue>(
+      [this](const Notification& n) { events_.OnNotification(n); },
+      [target] {
+        if (HWND h = target->load()) PostMessageW(h, kDrainMessage, 0, 0);
+      });
+  const std::vector<WORD> bytes = BuildDialogTemplate(template_);
+  CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                             reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, DialogProc,
+                             reinterpret_cast<LPARAM>(this));
+  if (!hwnd_) {
+    creation_error_ = GetLastError();
+    return;
+  }
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  base_client_ = {client.right, client.bottom};
+  for (const ControlTemplate& c : template_.controls) {
+    Control control;
+    control.tmpl = &c;
+    // Controls without an id share 0xFFFF; they are found in template order.
+    control.hwnd = c.id >= 0 ? GetDlgItem(hwnd_, c.id) : nullptr;
+    controls_.push_back(std::move(control));
+  }
+  // Unnamed controls: the dialog's children in creation (template) order.
+  size_t index = 0;
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child && index < controls_.size();
+       child = GetWindow(child, GW_HWNDNEXT), ++index) {
+    if (!controls_[index].hwnd) controls_[index].hwnd = child;
+  }
+  for (Control& control : controls_) {
+    if (!control.hwnd) continue;
+    RECT r{};
+    GetWindowRect(control.hwnd, &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    control.base_rect = r;
+    if (control.tmpl->kind == ControlKind::kIcon && control.tmpl->icon) {
+      HICON icon = CreateIconFromImage(*control.tmpl->icon, 0);
+      if (icon) SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    }
+  }
+  target_->store(hwnd_);
+}
+
+Win32Window::~Win32Window() { Destroy(); }
+
+Win32Window::Control* Win32Window::Find(int id) {
+  if (id < 0) return nullptr;
+  for (Control& c : controls_) {
+    if (c.tmpl->id == id) return &c;
+  }
+  return nullptr;
+}
+
+const Win32Window::Control* Win32Window::Find(int id) const {
+  return const_cast<Win32Window*>(this)->Find(id);
+}
+
+HWND Win32Window::ListOf(int id) const {
+  const Control* c = Find(id);
+  return (c && c->tmpl->kind == ControlKind::kListView) ? c->hwnd : nullptr;
+}
+
+int Win32Window::ScalePixels(int px) const {
+  HDC dc = GetDC(hwnd_);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : kBaseDpi;
+  if (dc) ReleaseDC(hwnd_, dc);
+  return MulDiv(px, dpi, kBaseDpi);
+}
+
+// --- Modal run ---
+
+int Win32Window::RunModal() {
+  if (!hwnd_) {
+    // Nothing of the window exists (a control class the system lacks, no memory): said,
+    // rather than a program that ends without a word.
+    const std::wstring text = L"The window \"" + Widen(template_.caption) +
+                              L"\" could not be created (error " +
+                              std::to_wstring(creation_error_) + L").";
+    ::MessageBoxW(owner_, text.c_str(), kMessageBoxCaption, MB_OK | MB_ICONWARNING);
+    return result_;
+  }
+  events_.OnInitDialog();
+  if (!ended_ && hwnd_) {
+    const bool owner_enabled = owner_ && IsWindowEnabled(owner_);
+    if (owner_) EnableWindow(owner_, FALSE);
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    if (FocusedControl() < 0) {
+      HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+      if (first) SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    }
+    last_focus_ = FocusedControl();
+    running_ = true;
+    MSG msg;
+    while (!ended_) {
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got <= 0) {
+        if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loops
+        break;
+      }
+      if (!IsDialogMessageW(hwnd_, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (!ended_) TrackFocus();
+    }
+    running_ = false;
+    // The owner is enabled before this window goes, so that Windows activates it.
+    if (owner_ && owner_enabled) EnableWindow(owner_, TRUE);
+  }
+  events_.OnDestroy();
+  Destroy();
+  return result_;
+}
+
+void Win32Window::EndDialog(int result) {
+  result_ = result;
+  ended_ = true;
+  if (hwnd_) PostMessageW(hwnd_, WM_NULL, 0, 0);  // wakes the loop
+}
+
+void Win32Window::Destroy() {
+  target_->store(nullptr);
+  if (queue_) queue_->Close();
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+  }
+  controls_.clear();
+  if (icon_big_) DestroyIcon(icon_big_);
+  if (icon_small_) DestroyIcon(icon_small_);
+  icon_big_ = icon_small_ = nullptr;
+}
+
+// --- Messages ---
+
+INT_PTR CALLBACK Win32Window::DialogProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<Win32Window*>(lparam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, lparam);
+    self->hwnd_ = hwnd;
+    return FALSE;  // the focus is given when the window is shown
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (!self) return FALSE;
+  return self->Handle(message, wparam, lparam);
+}
+
+INT_PTR Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommandMessage(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+      return TRUE;
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
+    case WM_TIMER:
+      events_.OnTimer(static_cast<int>(wparam));
+      return TRUE;
+    case WM_SYSCOMMAND: {
+      const auto found = system_menu_commands_.find(static_cast<int>(wparam & 0xFFF0));
+      if (found == system_menu_commands_.end()) return FALSE;
+      events_.OnSysCommand(found->second);
+      return TRUE;
+    }
+    case WM_SIZE:
+      LayOut();
+      return FALSE;
+    case WM_GETMINMAXINFO: {
+      if (!template_.resizable || base_client_.cx == 0) return FALSE;
+      RECT r{0, 0, base_client_.cx, base_client_.cy};
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+      auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+      info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+      return TRUE;
+    }
+    case kDrainMessage:
+      if (queue_) queue_->Drain();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void Win32Window::OnCommandMessage(int id, int code, HWND control_hwnd) {
+  Control* control = Find(id);
+  if (code == BN_CLICKED) {
+    // A button, Enter (the default button's id or IDOK), Escape or the close box (IDCANCEL).
+    const bool from_button = control && IsButton(control->tmpl->kind);
+    if (from_button || id == kIdOk || id == kIdCancel || control_hwnd == nullptr) {
+      events_.OnCommand(id);
+    }
+    return;
+  }
+  if (!control || setting_from_code_ > 0) return;
+  if (code == EN_CHANGE && control->length_max >= 0) {
+    CheckLengthLimit(*control);
+  } else if (code == CBN_SELCHANGE) {
+    events_.OnSelectionChange(id, SelectedItem(id));
+  }
+}
+
+void Win32Window::CheckLengthLimit(Control& control) {
+  const int length = GetWindowTextLengthW(control.hwnd);
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  GetWindowTextW(control.hwnd, text.data(), length + 1);
+  if (static_cast<int>(control.length(Narrow(text))) <= control.length_max) {
+    control.last_good = text;
+    return;
+  }
+  // Refused: the text goes back to what it was, the caret to where the typing was.
+  DWORD caret = 0;
+  SendMessageW(control.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+  const size_t removed = text.size() - std::min(text.size(), control.last_good.size());
+  ++setting_from_code_;
+  SetWindowTextW(control.hwnd, control.last_good.c_str());
+  --setting_from_code_;
+  const DWORD back = caret > removed ? static_cast<DWORD>(caret - removed) : 0;
+  SendMessageW(control.hwnd, EM_SETSEL, back, back);
+  MessageBeep(MB_OK);
+}
+
+INT_PTR Win32Window::OnNotify(const NMHDR& header) {
+  Control* control = Find(static_cast<int>(header.idFrom));
+  if (!control || control->tmpl->kind != ControlKind::kListView) return FALSE;
+  const int id = control->tmpl->id;
+  switch (header.code) {
+    case NM_CLICK:
+      events_.OnListClick(id);
+      return TRUE;
+    case NM_DBLCLK:
+      events_.OnListDoubleClick(id, reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+      return TRUE;
+    case NM_RCLICK:
+      ShowRowMenu(*control, reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+      return TRUE;
+    case LVN_KEYDOWN:
+      OnListKey(*control, reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void Win32Window::OnListKey(Control& control, WORD key) {
+  if (GetKeyState(VK_CONTROL) >= 0) return;
+  for (const ListMenuItem& item : control.menu) {
+    if (CtrlShortcutKey(item.shortcut) != key) continue;
+    const int row = static_cast<int>(
+        SendMessageW(control.hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    events_.OnListMenuCommand(control.tmpl->id, item.command, row);
+    return;
+  }
+}
+
+void Win32Window::ShowRowMenu(Control& control, int row) {
+  POINT at{};
+  GetCursorPos(&at);
+  if (row < 0 || control.menu.empty()) {
+    // The list's empty area: the window's own menu.
+    HMENU system = GetSystemMenu(hwnd_, FALSE);
+    const int chosen =
+        TrackPopupMenu(system, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
+    if (chosen != 0) PostMessageW(hwnd_, WM_SYSCOMMAND, static_cast<WPARAM>(chosen), 0);
+    return;
+  }
+  HMENU menu = CreatePopupMenu();
+  for (const ListMenuItem& item : control.menu) {
+    std::string text = item.text;
+    if (!item.shortcut.empty()) text += "\t" + item.shortcut;
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), Widen(text).c_str());
+  }
+  const int chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
+  DestroyMenu(menu);
+  if (chosen != 0) events_.OnListMenuCommand(control.tmpl->id, chosen, row);
+}
+
+void Win32Window::TrackFocus() {
+  const int now = FocusedControl();
+  if (now == last_focus_) return;
+  const int previous = last_focus_;
+  last_focus_ = now;
+  if (now >= 0 && setting_from_code_ == 0) events_.OnFocusGained(now, previous);
+}
+
+void Win32Window::LayOut() {
+  if (!hwnd_ || !template_.resizable || base_client_.cx == 0) return;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (client.right == 0 && client.bottom == 0) return;  // minimised
+  const int dx = std::max<int>(0, client.right - base_client_.cx);
+  const int dy = std::max<int>(0, client.bottom - base_client_.cy);
+  for (const Control& c : controls_) {
+    if (!c.hwnd) continue;
+    RECT r = c.base_rect;
+    const uint32_t style = c.tmpl->style;
+    if (style & kStretchRight) r.right += dx;
+    if (style & kStretchBottom) r.bottom += dy;
+    if (style & kMoveDown) OffsetRect(&r, 0, dy);
+    SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// --- Controls ---
+
+void Win32Window::ShowControl(int id, bool show) {
+  if (Control* c = Find(id)) ShowWindow(c->hwnd, show ? SW_SHOWNA : SW_HIDE);
+}
+
+bool Win32Window::IsControlVisible(int id) const {
+  const Control* c = Find(id);
+  return c && (GetWindowLongPtrW(c->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Win32Window::EnableControl(int id, bool enable) {
+  if (Control* c = Find(id)) EnableWindow(c->hwnd, enable ? TRUE : FALSE);
+}
+
+bool Win32Window::IsControlEnabled(int id) const {
+  const Control* c = Find(id);
+  return c && IsWindowEnabled(c->hwnd);
+}
+
+void Win32Window::SetText(int id, const std::string& utf8) {
+  Control* c = Find(id);
+  if (!c) return;
+  const std::string text = c->length_max >= 0 ? CutToLength(utf8, c->length_max, c->length) : utf8;
+  const std::wstring wide = Widen(text);
+  ++setting_from_code_;
+  SetWindowTextW(c->hwnd, wide.c_str());
+  --setting_from_code_;
+  c->last_good = wide;
+}
+
+std::string Win32Window::GetText(int id) const {
+  const Control* c = Find(id);
+  if (!c) return {};
+  const int length = GetWindowTextLengthW(c->hwnd);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(c->hwnd, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(0, got)));
+  return Narrow(text);
+}
+
+void Win32Window::SetTextLimit(int id, int max_chars) {
+  Control* c = Find(id);
+  if (!c) return;
+  c->length_max = -1;
+  SendMessageW(c->hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(std::max(0, max_chars)), 0);
+}
+
+void Win32Window::SetTextLengthLimit(int id, int max, TextLength length) {
+  Control* c = Find(id);
+  if (!c) return;
+  SendMessageW(c->hwnd, EM_SETLIMITTEXT, 0, 0);  // the length rule is the only limit
+  c->length_max = max;
+  c->length = std::move(length);
+  SetText(id, GetText(id));
+}
+
+void Win32Window::SetCheck(int id, bool checked) {
+  if (Control* c = Find(id)) {
+    SendMessageW(c->hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+bool Win32Window::GetCheck(int id) const {
+  const Control* c = Find(id);
+  return c && SendMessageW(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32Window::SetFocus(int id) {
+  Control* c = Find(id);
+  if (!c) return;
+  ++setting_from_code_;
+  SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c->hwnd), TRUE);
+  --setting_from_code_;
+  last_focus_ = FocusedControl();
+}
+
+int Win32Window::FocusedControl() const {
+  if (!hwnd_) return -1;
+  // The focus may be inside a control (the IP address field's parts): its direct child.
+  for (HWND h = GetFocus(); h && h != hwnd_; h = GetParent(h)) {
+    if (GetParent(h) != hwnd_) continue;
+    for (const Control& c : controls_) {
+      if (c.hwnd == h) return c.tmpl->id;
+    }
+    return -1;
+  }
+  return -1;
+}
+
+int Win32Window::LineCount(int id) const {
+  const Control* c = Find(id);
+  return c ? static_cast<int>(SendMessageW(c->hwnd, EM_GETLINECOUNT, 0, 0)) : 0;
+}
+
+void Win32Window::ScrollToEnd(int id) {
+  if (Control* c = Find(id)) SendMessageW(c->hwnd, WM_VSCROLL, SB_BOTTOM, 0);
+}
+
+// --- List view ---
+
+void Win32Window::InsertColumn(int list_id, int column, const std::string& header, int width_px) {
+  HWND list = ListOf(list_id);
+  if (!list) return;
+  std::wstring text = Widen(header);
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  col.pszText = text.data();
+  col.cx = ScalePixels(width_px);  // the widths are given at 96 DPI
+  col.iSubItem = column;
+  SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+               reinterpret_cast<LPARAM>(&col));
+}
+
+void Win32Window::SetListFullRowSelect(int list_id, bool full_row_select, bool grid_lines) {
+  HWND list = ListOf(list_id);
+  if (!list) return;
+  const DWORD mask = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+  const DWORD bits =
+      (full_row_select ? LVS_EX_FULLROWSELECT : 0u) | (grid_lines ? LVS_EX_GRIDLINES : 0u);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, mask, bits);
+}
+
+int Win32Window::RowCount(int list_id) const {
+  HWND list = ListOf(list_id);
+  return list ? static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+int Win32Window::AppendRow(int list_id, const std::vector<std::string>& cells) {
+  HWND list = ListOf(list_id);
+  if (!list) return -1;
+  std::wstring first = Widen(cells.empty() ? std::string() : cells[0]);
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = RowCount(list_id);
+  item.pszText = first.data();
+  ++setting_from_code_;
+  const int row =
+      static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  for (size_t column = 1; row >= 0 && column < cells.size(); ++column) {
+    std::wstring text = Widen(cells[column]);
+    LVITEMW sub{};
+    sub.iSubItem = static_cast<int>(column);
+    sub.pszText = text.data();
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+  }
+  --setting_from_code_;
+  return row;
+}
+
+std::string Win32Window::CellText(int list_id, int row, int column) const {
+  HWND list = ListOf(list_id);
+  if (!list) return {};
+  std::wstring text(1024, L'\0');
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text.data();
+  item.cchTextMax = static_cast<int>(text.size());
+  const int got = static_cast<int>(SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                                reinterpret_cast<LPARAM>(&item)));
+  text.resize(static_cast<size_t>(std::max(0, got)));
+  return Narrow(text);
+}
+
+void Win32Window::DeleteAllRows(int list_id) {
+  if (HWND list = ListOf(list_id)) {
+    ++setting_from_code_;
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    --setting_from_code_;
+  }
+}
+
+void Win32Window::WidenColumnFor(int list_id, int column, const std::string& sample) {
+  HWND list = ListOf(list_id);
+  if (!list) return;
+  const std::wstring text = Widen(sample);
+  // The text's width plus the cell's margins on both sides.
+  const int wanted = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                   reinterpret_cast<LPARAM>(text.c_str()))) +
+                     ScalePixels(14);
+  const int now = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+  if (now < wanted) SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(wanted, 0));
+}
+
+std::vector<int> Win32Window::SelectedRows(int list_id) const {
+  std::vector<int> rows;
+  HWND list = ListOf(list_id);
+  if (!list) return rows;
+  int row = -1;
+  while ((row = static_cast<int>(
+              SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0) {
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void Win32Window::SetListRowMenu(int list_id, const std::vector<ListMenuItem>& items) {
+  if (Control* c = Find(list_id); c && c->tmpl->kind == ControlKind::kListView) c->menu = items;
+}
+
+// --- IP address field ---
+
+void Win32Window::SetIpAddress(int id, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  if (Control* control = Find(id)) {
+    ++setting_from_code_;
+    SendMessageW(control->hwnd, IPM_SETADDRESS, 0, MAKEIPADDRESS(a, b, c, d));
+    --setting_from_code_;
+  }
+}
+
+void Win32Window::ClearIpAddress(int id) {
+  if (Control* control = Find(id)) {
+    ++setting_from_code_;
+    SendMessageW(control->hwnd, IPM_CLEARADDRESS, 0, 0);
+    --setting_from_code_;
+  }
+}
+
+IpAddressParts Win32Window::GetIpAddress(int id) const {
+  IpAddressParts parts;
+  const Control* control = Find(id);
+  if (!control) return parts;
+  DWORD address = 0;
+  parts.filled = static_cast<int>(
+      SendMessageW(control->hwnd, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address)));
+  parts.part[0] = static_cast<uint8_t>(FIRST_IPADDRESS(address));
+  parts.part[1] = static_cast<uint8_t>(SECOND_IPADDRESS(address));
+  parts.part[2] = static_cast<uint8_t>(THIRD_IPADDRESS(address));
+  parts.part[3] = static_cast<uint8_t>(FOURTH_IPADDRESS(address));
+  return parts;
+}
+
+// --- Drop-down list ---
+
+void Win32Window::AddItem(int id, const std::string& item) {
+  if (Control* c = Find(id)) {
+    SendMessageW(c->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+  }
+}
+
+void Win32Window::SelectItem(int id, int index) {
+  if (Control* c = Find(id)) SendMessageW(c->hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int Win32Window::SelectedItem(int id) const {
+  const Control* c = Find(id);
+  return c ? static_cast<int>(SendMessageW(c->hwnd, CB_GETCURSEL, 0, 0)) : -1;
+}
+
+// --- Window ---
+
+void Win32Window::SetIcon(const IconImage& icon) {
+  if (!hwnd_) return;
+  HICON big = CreateIconFromImage(icon, GetSystemMetrics(SM_CXICON));
+  HICON small = CreateIconFromImage(icon, GetSystemMetrics(SM_CXSMICON));
+  if (big) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (small) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (icon_big_) DestroyIcon(icon_big_);
+  if (icon_small_) DestroyIcon(icon_small_);
+  icon_big_ = big;
+  icon_small_ = small;
+}
+
+void Win32Window::AppendSystemMenuItem(int command, const std::string& text) {
+  HMENU menu = hwnd_ ? GetSystemMenu(hwnd_, FALSE) : nullptr;
+  if (!menu) return;
+  // System menu ids are multiples of 16 below 0xF000 (the low four bits are Windows' own).
+  int menu_id = command;
+  if (menu_id <= 0 || menu_id >= 0xF000 || (menu_id & 0xF) != 0) {
+    menu_id = 0x1000 + 16 * static_cast<int>(system_menu_commands_.size());
+  }
+  system_menu_commands_[menu_id] = command;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(menu_id), Widen(text).c_str());
+}
+
+void Win32Window::SetTimer(int timer_id, int period_ms) {
+  if (hwnd_)
+    ::SetTimer(hwnd_, static_cast<UINT_PTR>(timer_id), static_cast<UINT>(period_ms), nullptr);
+}
+
+void Win32Window::KillTimer(int timer_id) {
+  if (hwnd_) ::KillTimer(hwnd_, static_cast<UINT_PTR>(timer_id));
+}
+
+void Win32Window::MessageBox(const std::string& utf8) {
+  ::MessageBoxW(hwnd_, Widen(utf8).c_str(), kMessageBoxCaption, MB_OK | MB_ICONWARNING);
+}
+
+void Win32Window::ShowTextWindow(const std::string& title, const std::string& utf8) {
+  ShowTextDialog(hwnd_, title, utf8);
+}
+
+void Win32Window::SetClipboardText(const std::string& utf8) {
+  if (!OpenClipboard(hwnd_)) return;
+  EmptyClipboard();
+  const std::wstring text = Widen(utf8);
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* at = GlobalLock(memory)) {
+      std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(at));
+      GlobalUnlock(memory);
+      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+bool Win32Window::OpenUrl(const std::string& url) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(hwnd_, L"open", Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
+}
+
+std::shared_ptr<NotificationTarget> Win32Window::notification_target() { return queue_; }
+
+}  // namespace ardvix::platform::win32

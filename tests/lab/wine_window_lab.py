@@ -1,0 +1,380 @@
+"""The Windows program (ardvix.exe, cross-built) under Wine against the simulated cameras:
+its CP949 codec (the system's code page 949) gives the texts the Linux one gives; it
+starts, "IP Find" lists every simulated device, the main use moves a camera to a free
+address (a double click on its row, its password, the new address, "IP Change": the probe
+through IcmpSendEcho2Ex, then the change), and "Exit" says farewell and ends it.
+
+Wine creates every socket in the wineserver's network namespace, not the caller's. So the
+wineserver, every program of the prefix and the prefix's creation run inside the lab's PC
+namespace (ip netns exec), with a prefix and an X display of their own; no command of the
+prefix ever runs outside it. The window is read and operated by control_probe.exe, a helper
+that reads controls by id from another process (Wine has no accessibility bridge).
+
+  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N]
+                                       [--unprivileged]
+                                       [--screenshots DIR]
+
+With --unprivileged every program of the prefix (the wineserver, which creates the
+sockets, included) runs without any capability, as a normal user's would: no raw socket,
+ICMP only through the datagram socket that ping_group_range allows.
+With --generate N the segment holds N generated devices instead of the demo ones (the
+discovery burst: every one must be listed, once), and the main use is left out.
+With --screenshots, DIR gets windows_main.png (the devices found) and
+windows_message.png (the box of the refused password).
+
+Exits 0 when every check passed, 1 on a failure, 77 when the machine cannot run it (not
+root, no wine64, no Xvfb).
+"""
+
+import argparse
+import os
+import secrets
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LAB = os.path.join(REPO, "scripts", "lab.sh")
+DEVICES = os.path.join(REPO, "tools", "camsim", "demo-devices.txt")
+WINE_DIRS = ["/usr/lib/wine", "/usr/lib/x86_64-linux-gnu/wine"]
+
+KOREAN_FACE = "NanumGothic"
+CAPTION = "Ardvix"
+IDOK_EXIT = 1
+IDC_IP_FIND = 1000
+IDC_DEVICE_LIST = 1005
+IDC_IP_CHANGE = 1006
+IDC_IP_ADDRESS = 1017
+IDC_MAC = 1024
+IDC_PASSWORD = 1027
+IDC_STATUS = 1033
+MESSAGE_BOX = "ardvix"
+MESSAGE_TEXT_ID = 0xFFFF
+PC_ADDRESS = "10.77.0.1"
+STATIC_CAMERA = ("10.77.1.10", "00:1A:2B:3C:4D:01")  # password 1234 (demo-devices.txt)
+FREE_ADDRESS = "10.77.1.77"
+OCCUPIED_ADDRESS = "10.77.0.50"  # a host of the lab (lab.sh --host-addr) answers there
+WRONG_PASSWORD = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!"
+OCCUPIED = "Input address is occupied Please check it again. ~!"
+# The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
+PROBE_WAIT = 40
+
+
+def run(command, timeout=60, check=True, **kwargs):
+    done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, **kwargs)
+    if check and done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(command), done.returncode,
+                                                   (done.stderr or done.stdout).strip()))
+    return done
+
+
+def logfont(face, height):
+    """A LOGFONTW (92 bytes, as hex) of a normal-weight face, for the registry."""
+    fields = struct.pack("<iiiii8B", height, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0)
+    return (fields + face.encode("utf-16-le").ljust(64, b"\0")).hex()
+
+
+def run_wine(command, timeout=60, check=True):
+    """Runs a command of the prefix to its end. Its output goes through files, not pipes:
+    Wine programs started on demand (the desktop, device services) inherit the standard
+    handles and would keep a pipe open long after the command itself has ended."""
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        done = subprocess.run(command, stdout=out, stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        stdout, stderr = out.read(), err.read()
+    if check and done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(command[-3:]), done.returncode,
+                                                   (stderr or stdout).strip()))
+    return stdout
+
+
+def wine_path():
+    for directory in WINE_DIRS:
+        if os.path.exists(os.path.join(directory, "wine64")):
+            return directory
+    return None
+
+
+def demo_devices():
+    """(ip, mac) of every device of the demo file."""
+    devices = set()
+    with open(DEVICES, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            fields = dict(p.split("=", 1) for p in line.split() if "=" in p)
+            devices.add((fields["ip"], fields["mac"].upper()))
+    return devices
+
+
+class WineLab:
+    """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
+
+    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False):
+        self.generate = generate
+        self.unprivileged = unprivileged
+        self.win64_dir = win64_dir
+        self.camsim = camsim
+        self.name = "wn" + secrets.token_hex(3)
+        self.workdir = tempfile.mkdtemp(prefix="ardvix-wine-")
+        self.state = os.path.join(self.workdir, "state")
+        self.prefix = os.path.join(self.workdir, "prefix")
+        self.programs = os.path.join(self.workdir, "programs")
+        self.display = None
+        self.xvfb = None
+        self.app = None
+        self.lab_up = False
+
+    # --- set-up and tear-down ---
+
+    def lab_env(self):
+        return dict(os.environ, ARDVIX_LAB_STATE=self.state)
+
+    def wine_env(self):
+        path = wine_path() + ":" + os.environ.get("PATH", "/usr/bin:/bin")
+        return {
+            "PATH": path, "HOME": self.workdir, "WINEPREFIX": self.prefix, "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "mscoree=;mshtml=", "DISPLAY": self.display, "LANG": "C.UTF-8",
+        }
+
+    def in_pc(self, command):
+        """The command line that runs command inside the PC namespace with the prefix's
+        environment."""
+        env = ["%s=%s" % item for item in self.wine_env().items()]
+        drop = []
+        if self.unprivileged:
+            # Kept so across exec (an empty bounding set): the wineserver started on demand
+            # has no capability either.
+            drop = ["setpriv", "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
+        return ["ip", "netns", "exec", self.name + "-pc"] + drop + ["env", "-i"] + env + command
+
+    def start_display(self):
+        for number in range(180, 260):
+            if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
+                    not os.path.exists("/tmp/.X%d-lock" % number):
+                self.display = ":%d" % number
+                break
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not os.path.exists("/tmp/.X11-unix/X" + self.display[1:]):
+            if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb did not start on " + self.display)
+            time.sleep(0.1)
+
+    def up(self):
+        os.makedirs(self.programs)
+        options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16"]
+        if self.generate:
+            empty = os.path.join(self.workdir, "no-devices.txt")
+            open(empty, "w").close()
+            options = ["--devices", empty, "--generate", str(self.generate)]
+        run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
+            env=self.lab_env())
+        self.lab_up = True
+        self.start_display()
+        for program in ("ardvix.exe", "control_probe.exe", "text_codec_check.exe"):
+            shutil.copy(os.path.join(self.win64_dir, program), self.programs)
+        started = time.monotonic()
+        run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)
+        self.prefix_seconds = time.monotonic() - started
+        # The templates' dialog font and the message boxes' font, shown with a Korean face
+        # that Linux has (a Korean Windows has Korean faces and links its fonts to them).
+        substitutes = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+        run_wine(self.in_pc(["wine64", "reg", "add", substitutes, "/v", "굴림", "/t", "REG_SZ",
+                             "/d", KOREAN_FACE, "/f"]))
+        run_wine(self.in_pc(["wine64", "reg", "add", r"HKCU\Control Panel\Desktop\WindowMetrics",
+                             "/v", "MessageFont", "/t", "REG_BINARY", "/d",
+                             logfont(KOREAN_FACE, -12), "/f"]))
+
+    def down(self):
+        if self.app is not None and self.app.poll() is None:
+            # Only this prefix's programs: the wineserver of our own prefix ends them.
+            run_wine(self.in_pc(["wineserver", "-k"]), check=False, timeout=30)
+            try:
+                self.app.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.app.send_signal(signal.SIGKILL)
+                self.app.wait(timeout=10)
+        if self.display:
+            run_wine(self.in_pc(["wineserver", "-k"]), check=False, timeout=30)
+        if self.xvfb is not None and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=10)
+        if self.lab_up:
+            run([LAB, "down", self.name], env=self.lab_env(), check=False)
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    # --- the program and its window ---
+
+    def start_app(self):
+        started = time.monotonic()
+        self.app = subprocess.Popen(self.in_pc(["wine64", os.path.join(self.programs,
+                                                                        "ardvix.exe")]),
+                                    cwd=self.programs, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.probe("wait", CAPTION, "30")
+        return time.monotonic() - started
+
+    def probe(self, *args, check=True):
+        return run_wine(self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
+                                   list(args)), check=check, timeout=60)
+
+    def rows(self):
+        out = self.probe("rows", CAPTION, str(IDC_DEVICE_LIST))
+        return [line.split("\t") for line in out.splitlines() if line]
+
+    def double_click_row(self, row):
+        x, y = self.probe("rowpoint", CAPTION, str(IDC_DEVICE_LIST), str(row)).split()
+        env = dict(os.environ, DISPLAY=self.display)
+        run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"],
+            env=env)
+
+    def wait_message(self, seconds, screenshot=None):
+        """The text of the message box that opens within seconds; the box is then closed."""
+        self.probe("wait", MESSAGE_BOX, str(seconds))
+        if screenshot:
+            time.sleep(0.5)  # drawn
+            self.screenshot(screenshot)
+        text = self.probe("text", MESSAGE_BOX, str(MESSAGE_TEXT_ID)).strip()
+        print("message box: " + text)
+        self.probe("click", MESSAGE_BOX, "1")  # its OK button
+        self.probe("gone", MESSAGE_BOX, "10")
+        return text
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        run(["import", "-display", self.display, "-window", "root", path])
+
+    def camsim_log(self):
+        with open(os.path.join(self.state, self.name, "camsim.log"), encoding="utf-8",
+                  errors="replace") as f:
+            return f.read()
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+    print("ok  " + message)
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
+        time.sleep(0.5)
+
+
+def finish(lab):
+    """Exit: the program says farewell and ends."""
+    lab.probe("click", CAPTION, str(IDOK_EXIT))
+    started = time.monotonic()
+    lab.app.wait(timeout=30)
+    print("ended %.1f s after Exit" % (time.monotonic() - started))
+    check(lab.app.returncode == 0, "the program ended with status 0")
+    farewells = [line for line in lab.camsim_log().splitlines()
+                 if " rx %s:" % PC_ADDRESS in line and "cmd=destroyee" in line]
+    check(len(farewells) >= 1, "the farewell reached the devices' segment")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("win64_dir")
+    parser.add_argument("camsim")
+    parser.add_argument("--screenshots")
+    parser.add_argument("--generate", type=int, default=0)
+    parser.add_argument("--unprivileged", action="store_true")
+    args = parser.parse_args()
+    if os.geteuid() != 0:
+        print("skipped: needs root for network namespaces")
+        return SKIP
+    if wine_path() is None or shutil.which("Xvfb") is None or shutil.which("import") is None:
+        print("skipped: needs wine64, Xvfb and ImageMagick (scripts/windows_build.sh installs Wine)")
+        return SKIP
+
+    lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate,
+                  args.unprivileged)
+    try:
+        lab.up()
+        print("prefix created in %.1f s" % lab.prefix_seconds)
+        codec = run_wine(lab.in_pc(["wine64", os.path.join(lab.programs,
+                                                           "text_codec_check.exe")]), check=False)
+        check(codec.strip().endswith(": 0 failures"),
+              "the Windows CP949 codec gives the Linux codec's texts (%s)" % codec.strip())
+        seconds = lab.start_app()
+        print("window shown %.1f s after start" % seconds)
+        if args.unprivileged:
+            with open("/proc/%d/status" % lab.app.pid, encoding="ascii") as f:
+                caps = dict(line.split(":\t", 1) for line in f if line.startswith("Cap"))
+            check(int(caps["CapEff"], 16) == 0 and int(caps["CapBnd"], 16) == 0,
+                  "the program runs without any capability")
+        check(os.path.exists(os.path.join(lab.programs, "ipset.txt")),
+              "the interface report ipset.txt was written at start-up")
+        check(lab.rows() == [], "the device list starts empty")
+
+        lab.probe("click", CAPTION, str(IDC_IP_FIND))
+        if args.generate:
+            rows = wait_for(lambda: [r for r in lab.rows()] if len(lab.rows()) >= args.generate
+                            else None, 120, "%d devices in the list" % args.generate)
+            check(len(rows) == args.generate and
+                  len({r[1].upper() for r in rows}) == args.generate,
+                  "the burst of %d announcements: every device listed, once" % args.generate)
+            return finish(lab)
+        expected = demo_devices()
+        found = wait_for(lambda: {(r[0], r[1].upper()) for r in lab.rows()} == expected and
+                         lab.rows(), 30, "the simulated devices in the list")
+        check({(r[0], r[1].upper()) for r in found} == expected,
+              "IP Find lists every simulated device (%d rows)" % len(found))
+        check(len(found) == len(expected), "each device once")
+        if args.screenshots:
+            lab.screenshot(os.path.join(args.screenshots, "windows_main.png"))
+
+        # The refusals first, then the change; each on the camera loaded afresh.
+        for password, address, expected in (
+                ("4321", FREE_ADDRESS, WRONG_PASSWORD),
+                ("1234", OCCUPIED_ADDRESS, OCCUPIED),
+                ("1234", FREE_ADDRESS, "Camera changed IP Address")):
+            row = [i for i, r in enumerate(lab.rows())
+                   if (r[0], r[1].upper()) == STATIC_CAMERA][0]
+            lab.double_click_row(row)
+            wait_for(lambda: lab.probe("text", CAPTION, str(IDC_MAC)).strip().upper() ==
+                     STATIC_CAMERA[1], 10, "the double-clicked camera loaded into the form")
+            lab.probe("settext", CAPTION, str(IDC_PASSWORD), password)
+            lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
+            lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
+            shot = None
+            if args.screenshots and expected == WRONG_PASSWORD:
+                shot = os.path.join(args.screenshots, "windows_message.png")
+            message = lab.wait_message(PROBE_WAIT, shot)
+            check(message == expected, "IP Change to %s with password %s: \"%s\"" %
+                  (address, password, message))
+        moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
+                                  r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
+        check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
+        changes = [line for line in lab.camsim_log().splitlines()
+                   if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
+        check(len(changes) == 1, "one ipaddrset reached the camera (none for the refusals)")
+
+        return finish(lab)
+    except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
+        print("FAIL " + str(error))
+        return 1
+    finally:
+        lab.down()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
