@@ -42,7 +42,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 class DeviceTextsLabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string reason = LabUnavailableReason();
+    const std::string reason = lab::UnavailableReason();
     if (!reason.empty()) GTEST_SKIP() << reason;
     char pattern[] = "/tmp/ardvix-texts-lab-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
