@@ -26,7 +26,7 @@ class LabSegment {
       : name_(prefix + UniqueTag()),
         script_(std::move(script)),
         camsim_(std::move(camsim)),
-        scratch_(std::filesystem::temp_directory_path() / ("ardvix-lab-" + name_)) {}
+        scratch_(std::filesystem::temp_directory_path() / ("ardvix-segment-" + name_)) {}
   ~LabSegment() { Down(); }
   LabSegment(const LabSegment&) = delete;
   LabSegment& operator=(const LabSegment&) = delete;
