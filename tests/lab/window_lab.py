@@ -445,9 +445,17 @@ class ArdvixWindow:
         return self._table().nRows
 
     def rows(self):
-        table = self._table()
-        return [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
-                for r in range(table.nRows)]
+        """The texts of every row's cells. While the window adds or removes rows, a cell may
+        be missing for a moment (the row count is read first): the rows are read again until
+        every cell is there."""
+        def read():
+            table = self._table()
+            cells = [[table.getAccessibleAt(r, c) for c in range(table.nColumns)]
+                     for r in range(table.nRows)]
+            if any(cell is None for row in cells for cell in row):
+                return None
+            return ([[cell.name for cell in row] for row in cells],)
+        return wait_until(read, 10, what="every cell of the device list")[0]
 
     def column_headers(self):
         table = self._table()
