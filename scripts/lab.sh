@@ -99,6 +99,26 @@ attach() {
   if [ -n "$address" ]; then ip -n "$ns" addr add "$address" dev eth0; fi
 }
 
+# Waits until every link of the segment is operational. A link set up is activated by the
+# kernel's link watcher, which may run a second or more later when many links change at
+# once (labs built side by side); until then the link drops what is sent on it.
+wait_links_up() {
+  local name=$1 role ns
+  for _ in $(seq 100); do
+    local down=0
+    for role in "${roles[@]}"; do
+      ns=$name-$role
+      namespace_exists "$ns" || continue
+      # Every link but loopback (whose state reads UNKNOWN) must say "state UP".
+      if ip -n "$ns" -o link show | grep -v ' lo:' | grep -qv 'state UP'; then down=1; fi
+    done
+    [ "$down" = 0 ] && return 0
+    sleep 0.05
+  done
+  echo "lab.sh: the segment's links did not come up" >&2
+  return 1
+}
+
 up() {
   local name=$1
   shift
@@ -160,6 +180,8 @@ up() {
     ip -n "$name-mute" route add default dev eth0
     ip netns exec "$name-mute" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
   fi
+
+  wait_links_up "$name"
 
   if [ "$run_camsim" = 1 ]; then
     sed 's|^\(.*\)$|addr add \1 dev eth0|' "$dir/addresses" | ip -n "$name-cams" -batch -

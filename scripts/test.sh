@@ -5,16 +5,22 @@
 # scripts/fuzz.sh without it).
 # Lab tests (network namespaces) need root; without it they skip.
 # Usage: scripts/test.sh [--quick]   (--quick: the normal build only, no fuzz run)
+#   ARDVIX_TEST_JOBS=N: how many tests ctest runs at once (default 8)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# Tests run side by side: most lab tests sleep through the devices' and the window's real
+# pauses, each in namespaces, on an X display and on buses of its own. The few that measure
+# speed are marked RUN_SERIAL and run alone. ARDVIX_TEST_JOBS=1 runs one test at a time.
+test_jobs=${ARDVIX_TEST_JOBS:-8}
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DARDVIX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure --timeout 600 -j1 ${CTEST_EXCLUDE:+-E "$CTEST_EXCLUDE"})
+  (cd "$dir" && ctest --output-on-failure --timeout 600 -j"$test_jobs" \
+    ${CTEST_EXCLUDE:+-E "$CTEST_EXCLUDE"})
 }
 
 run_suite build/test -DARDVIX_BENCH=ON

@@ -2,15 +2,12 @@
 // with camsim_probe and the answers are checked byte by byte. All traffic stays inside the
 // namespaces each test creates; the lab is taken down when the test ends. Root only.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,25 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "lab_segment.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr char kPcAddress[] = "10.77.0.1";
 constexpr char kRequester[] = "LI=10.77.0.1\n";
-
-// Runs a shell command, bounded by timeout(1); gives its standard output.
-std::string RunShell(const std::string& command, int* status = nullptr) {
-  std::string output;
-  FILE* pipe = popen(("timeout 60 " + command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-  const int result = pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return output;
-}
 
 std::string Hex(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -81,29 +67,15 @@ struct ProbeResult {
   }
 };
 
-class Lab {
+// The segment with the probe's requests, the PC's pings and the simulator's files.
+class Lab : public ardvix::lab::LabSegment {
  public:
-  Lab() {
-    std::random_device random;
-    name_ = "cs" + std::to_string(getpid() % 100000) + std::to_string(random() % 1000);
-    state_ = fs::temp_directory_path() / ("camsim-lab-" + name_);
-  }
-  ~Lab() { Down(); }
-  Lab(const Lab&) = delete;
-  Lab& operator=(const Lab&) = delete;
-
-  bool Up(const std::string& options) {
-    int status = -1;
-    RunShell(Env() + LAB_SCRIPT " up " + name_ + " --camsim " CAMSIM_PATH " " + options, &status);
-    return status == 0;
-  }
-  void Down() { RunShell(Env() + LAB_SCRIPT " down " + name_); }
+  Lab() : LabSegment("cs", LAB_SCRIPT, CAMSIM_PATH) {}
 
   // Sends a request from the PC and collects the answers.
   ProbeResult Probe(const std::string& probe_arguments) {
     ProbeResult result;
-    result.raw = RunShell(Env() + LAB_SCRIPT " exec " + name_ + " " PROBE_PATH " --bind " +
-                          kPcAddress + " " + probe_arguments);
+    ExecInPc(PROBE_PATH " --bind " + std::string(kPcAddress) + " " + probe_arguments, &result.raw);
     std::istringstream lines(result.raw);
     std::string word;
     while (lines >> word) {
@@ -122,43 +94,26 @@ class Lab {
     return Probe("--wait-ms " + std::to_string(wait_ms) + " --frame " + word + " " +
                  std::to_string(length) + " '" + payload + "'");
   }
-  bool PingFromPc(const std::string& address) {
-    int status = -1;
-    RunShell(Env() + LAB_SCRIPT " exec " + name_ + " ping -c1 -W1 " + address, &status);
-    return status == 0;
-  }
+  bool PingFromPc(const std::string& address) { return ExecInPc("ping -c1 -W1 " + address) == 0; }
   std::string Log() const {
-    std::ifstream file(state_ / name_ / "camsim.log");
+    std::ifstream file(CamsimLog());
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
   }
-  pid_t CamsimPid() const {
-    std::ifstream file(state_ / name_ / "camsim.pid");
-    pid_t pid = -1;
-    file >> pid;
-    return pid;
-  }
   std::string WriteDeviceFile(const std::string& text) {
-    fs::create_directories(state_);
-    const fs::path path = state_ / "devices.txt";
+    fs::create_directories(Scratch());
+    const fs::path path = Scratch() / "devices.txt";
     std::ofstream(path) << text;
     return path.string();
   }
-
- private:
-  std::string Env() const { return "env ARDVIX_LAB_STATE=" + state_.string() + " "; }
-  std::string name_;
-  fs::path state_;
 };
 
 class CamsimLabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root for network namespaces";
-    int status = -1;
-    RunShell("ip netns list", &status);
-    if (status != 0) GTEST_SKIP() << "ip netns is not available";
+    const std::string reason = ardvix::lab::UnavailableReason();
+    if (!reason.empty()) GTEST_SKIP() << reason;
   }
   Lab lab_;
 };

@@ -42,7 +42,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 class DeviceTextsLabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string reason = LabUnavailableReason();
+    const std::string reason = lab::UnavailableReason();
     if (!reason.empty()) GTEST_SKIP() << reason;
     char pattern[] = "/tmp/ardvix-texts-lab-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -117,7 +117,7 @@ TEST_F(DeviceTextsLabTest, KoreanIdIsConfirmedTheAddressChangesAndTheBytesStayTh
 
   // On the wire: the ID exactly as the device announced it.
   const auto confirm = RequestsHex("pwconfirm");
-  ASSERT_EQ(confirm.size(), 1u);
+  ASSERT_EQ(confirm.size(), 1u) << "the simulator's log:\n" << ReadFile(lab_.CamsimLog());
   std::string frame = "pwconfirmMAC" + std::string(kKoreanMac) + kKoreanId + "=1234=";
   frame.resize(60, '\0');
   EXPECT_EQ(confirm[0], Hex(frame));

@@ -64,7 +64,7 @@ std::string SimulatorSendNotes(const std::filesystem::path& log) {
 class DiscoveryBurstLabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string reason = LabUnavailableReason();
+    const std::string reason = lab::UnavailableReason();
     if (!reason.empty()) GTEST_SKIP() << reason;
     char path[] = "/tmp/ardvix-burst-XXXXXX";
     const int fd = mkstemp(path);

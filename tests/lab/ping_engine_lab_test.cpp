@@ -133,9 +133,11 @@ const std::string kOpening = "post:500:1:0:Pinging 10.77.0.2 [10.77.0.2] with 32
 // of the run on the wire with identifier 1, sequence 1 and a valid checksum.
 TEST_F(PingLab, AnsweringAddressWithTheRealPause) {
   const IcmpSniffer peer = SnifferIn(lab_->peer());
-  const auto start = std::chrono::steady_clock::now();
+  // Timed with the clock the engine pauses by: whole milliseconds, so a finer clock may see
+  // each pause end up to a millisecond before 5000 ms of its own.
+  const uint32_t start_ms = clock_.TickCountMs();
   const Events events = PingFromPc(2, "10.77.0.2", 5000);
-  const auto took = std::chrono::steady_clock::now() - start;
+  const uint32_t took_ms = clock_.TickCountMs() - start_ms;
 
   ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(events);
   EXPECT_EQ(events[0], kOpening);
@@ -150,7 +152,7 @@ TEST_F(PingLab, AnsweringAddressWithTheRealPause) {
     EXPECT_LT(std::stol(m[2]), 1000) << "the pause must not be in the round trip";
   }
   EXPECT_EQ(events[5], "post:501:0:1");
-  EXPECT_GE(took, std::chrono::milliseconds(10000));
+  EXPECT_GE(took_ms, 10000u);
 
   std::vector<IcmpSniffer::Seen> requests;
   for (const auto& seen : peer.Drain()) {

@@ -5,16 +5,14 @@
 // Root only: callers skip when Available() is false.
 #pragma once
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
+
+#include "lab_namespace.h"
 
 namespace ardvix::pinglab {
 
@@ -27,7 +25,7 @@ inline bool Run(const std::string& command) {
 
 class NetnsLab {
  public:
-  static bool Available() { return geteuid() == 0 && Run("ip netns list"); }
+  static bool Available() { return lab::UnavailableReason().empty(); }
 
   NetnsLab() {
     std::random_device random;
@@ -66,19 +64,9 @@ class NetnsLab {
     return Run("ip netns exec " + ns + " " + command);
   }
 
-  // Runs f on a thread of its own that has entered namespace ns; sockets f opens belong to
-  // that namespace for their whole life. The calling thread's namespace is left alone.
+  // Runs f on a thread of its own inside namespace ns (lab_namespace.h).
   static bool InNamespace(const std::string& ns, const std::function<void()>& f) {
-    bool entered = false;
-    std::thread thread([&] {
-      const int fd = open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return;
-      entered = setns(fd, CLONE_NEWNET) == 0;
-      close(fd);
-      if (entered) f();
-    });
-    thread.join();
-    return entered;
+    return lab::RunOnThreadIn(ns, f);
   }
 
  private:

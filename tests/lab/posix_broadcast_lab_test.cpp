@@ -3,9 +3,7 @@
 // to two "peer" namespaces that listen on UDP 7005. No datagram leaves these namespaces.
 // Root only; skipped elsewhere.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lab_namespace.h"
 #include "platform/posix/poll_readiness_watcher.h"
 #include "platform/posix/posix_command_interpreter.h"
 #include "platform/posix/posix_udp_socket.h"
@@ -34,28 +33,7 @@ std::string UniqueSuffix() {
   return std::to_string(getpid()) + "-" + std::to_string(random() % 100000);
 }
 
-// Moves the calling thread into a named network namespace; back to the original one when
-// it goes out of scope. Sockets keep the namespace they were created in.
-class InsideNamespace {
- public:
-  InsideNamespace(int original_fd, const std::string& name) : original_fd_(original_fd) {
-    const std::string path = "/run/netns/" + name;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    entered_ = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-    if (fd >= 0) close(fd);
-  }
-  ~InsideNamespace() {
-    // Carrying on in the wrong namespace would let later tests talk on the wrong network.
-    if (entered_ && setns(original_fd_, CLONE_NEWNET) != 0) std::abort();
-  }
-  InsideNamespace(const InsideNamespace&) = delete;
-  InsideNamespace& operator=(const InsideNamespace&) = delete;
-  bool entered() const { return entered_; }
-
- private:
-  int original_fd_;
-  bool entered_ = false;
-};
+using lab::NamespaceScope;
 
 class BroadcastLabTest : public ::testing::Test {
  protected:
@@ -66,13 +44,10 @@ class BroadcastLabTest : public ::testing::Test {
     const CommandResult added = shell_.Run("ip netns add " + probe);
     shell_.Run("ip netns del " + probe);
     if (added.exit_status != 0) GTEST_SKIP() << "ip netns unavailable: " << added.output;
-    original_ns_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(original_ns_, 0) << strerror(errno);
   }
 
   void TearDown() override {
     for (const std::string& name : namespaces_) shell_.Run("ip netns del " + name);
-    if (original_ns_ >= 0) close(original_ns_);
   }
 
   // Creates a namespace with its loopback up; removed in TearDown.
@@ -101,7 +76,7 @@ class BroadcastLabTest : public ::testing::Test {
 
   // A UDP socket bound to any address and the port, created inside the namespace.
   int ListenIn(const std::string& ns, uint16_t port) {
-    InsideNamespace inside(original_ns_, ns);
+    NamespaceScope inside(ns);
     if (!inside.entered()) return -1;
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in any{};
@@ -142,7 +117,6 @@ class BroadcastLabTest : public ::testing::Test {
   PosixCommandInterpreter shell_;
   std::string suffix_ = UniqueSuffix();
   std::vector<std::string> namespaces_;
-  int original_ns_ = -1;
 };
 
 TEST_F(BroadcastLabTest, LimitedBroadcastLeavesThroughEveryInterfaceWithoutADefaultRoute) {
@@ -167,7 +141,7 @@ TEST_F(BroadcastLabTest, LimitedBroadcastLeavesThroughEveryInterfaceWithoutADefa
   PosixUdpSocket socket(watcher);
   int plain_result = 0, plain_errno = 0, sent = 0;
   {
-    InsideNamespace inside(original_ns_, pc);
+    NamespaceScope inside(pc);
     ASSERT_TRUE(inside.entered());
     ASSERT_TRUE(socket.Open());
     ASSERT_TRUE(socket.SetBroadcast(1));
@@ -230,7 +204,7 @@ TEST_F(BroadcastLabTest, WithoutABroadcastInterfaceTheSendFailsAndSaysSo) {
   PosixUdpSocket socket(watcher);
   int sent = 0, error = 0;
   {
-    InsideNamespace inside(original_ns_, lonely);
+    NamespaceScope inside(lonely);
     ASSERT_TRUE(inside.entered());
     ASSERT_TRUE(socket.Open());
     ASSERT_TRUE(socket.SetBroadcast(1));

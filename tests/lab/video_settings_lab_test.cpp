@@ -18,7 +18,7 @@ constexpr char kCameraMac[] = "00:1A:2B:3C:4D:01";  // admin / 1234 in the demo 
 class VideoSettingsLabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string reason = LabUnavailableReason();
+    const std::string reason = lab::UnavailableReason();
     if (!reason.empty()) GTEST_SKIP() << reason;
     ASSERT_TRUE(lab_.Up(""));
   }

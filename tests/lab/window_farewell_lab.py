@@ -47,8 +47,7 @@ class TwoSegments:
 
     def up(self):
         for namespace in self.namespaces():
-            lab.run(["ip", "netns", "add", namespace])
-            lab.run(["ip", "-n", namespace, "link", "set", "lo", "up"])
+            lab.add_namespace(namespace)
         for interface, peer in self.peers.items():
             lab.run(["ip", "-n", self.pc_namespace, "link", "add", interface, "type", "veth",
                      "peer", "name", "eth0", "netns", peer])
@@ -65,8 +64,8 @@ class TwoSegments:
         for interface, peer in self.peers.items():
             log = os.path.join(self.workdir, "farewell-%s.log" % interface)
             self.listeners.append(subprocess.Popen(
-                ["ip", "netns", "exec", peer, "/usr/bin/python3", "-c", LISTENER, log,
-                 str(seconds)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                lab.in_namespace(peer, "/usr/bin/python3", "-c", LISTENER, log, str(seconds)),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             logs[interface] = log
         for log in logs.values():
             lab.wait_until(lambda: os.path.exists(log) and open(log).readline() == "ready\n",
@@ -77,7 +76,7 @@ class TwoSegments:
         for listener in self.listeners:
             lab.end_process(listener)
         for namespace in self.namespaces():
-            lab.run(["ip", "netns", "del", namespace], timeout=30, check=False)
+            lab.delete_namespace(namespace)
 
 
 def received(log):

@@ -89,6 +89,22 @@ def end_process(process, grace=5.0, group=False):
         pass
 
 
+def in_namespace(namespace, *command):
+    """The command line that runs `command` inside a network namespace."""
+    return ["ip", "netns", "exec", namespace] + list(command)
+
+
+def add_namespace(name, timeout=30):
+    """Creates a network namespace of the test's own, with its loopback up."""
+    run(["ip", "netns", "add", name], timeout=timeout)
+    run(["ip", "-n", name, "link", "set", "lo", "up"], timeout=timeout)
+
+
+def delete_namespace(name, timeout=30):
+    """Removes a namespace made by add_namespace (safe to repeat)."""
+    run(["ip", "netns", "del", name], timeout=timeout, check=False)
+
+
 def missing_requirement():
     """The reason this machine cannot run the window lab tests, or None."""
     if os.geteuid() != 0:
@@ -103,10 +119,11 @@ def missing_requirement():
         return "python3-pyatspi is not installed"
     probe = "ardvixprobe" + unique_suffix()
     try:
-        run(["ip", "netns", "add", probe], timeout=10)
+        add_namespace(probe, timeout=10)
     except (RuntimeError, subprocess.TimeoutExpired) as failure:
         return "network namespaces unavailable: %s" % failure
-    run(["ip", "netns", "del", probe], timeout=10, check=False)
+    finally:
+        delete_namespace(probe, timeout=10)
     return None
 
 
@@ -251,8 +268,7 @@ class Lab:
 
     def pc_exec(self, *command, check=True, timeout=30):
         """Runs a command inside the PC namespace."""
-        return run(["ip", "netns", "exec", self.pc_namespace] + list(command), timeout=timeout,
-                   check=check)
+        return run(in_namespace(self.pc_namespace, *command), timeout=timeout, check=check)
 
     def device_addresses(self):
         """The IPv4 addresses on the cameras' interface."""
@@ -297,9 +313,10 @@ class ArdvixWindow:
         with open(self.output_path, "w") as output:
             # ip netns exec and setpriv replace themselves with the program: the PID is
             # ardvix's own.
+            privileges = drop if self.unprivileged or self.file_caps_only else []
             self.process = subprocess.Popen(
-                ["ip", "netns", "exec", self.namespace] + (drop if self.unprivileged or self.file_caps_only else []) +
-                [ARDVIX], cwd=self.workdir, env=env, stdout=output, stderr=subprocess.STDOUT)
+                in_namespace(self.namespace, *privileges, ARDVIX), cwd=self.workdir, env=env,
+                stdout=output, stderr=subprocess.STDOUT)
 
         def find_application():
             self._check_running()
@@ -428,9 +445,17 @@ class ArdvixWindow:
         return self._table().nRows
 
     def rows(self):
-        table = self._table()
-        return [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
-                for r in range(table.nRows)]
+        """The texts of every row's cells. While the window adds or removes rows, a cell may
+        be missing for a moment (the row count is read first): the rows are read again until
+        every cell is there."""
+        def read():
+            table = self._table()
+            cells = [[table.getAccessibleAt(r, c) for c in range(table.nColumns)]
+                     for r in range(table.nRows)]
+            if any(cell is None for row in cells for cell in row):
+                return None
+            return ([[cell.name for cell in row] for row in cells],)
+        return wait_until(read, 10, what="every cell of the device list")[0]
 
     def column_headers(self):
         table = self._table()

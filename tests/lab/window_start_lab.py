@@ -14,12 +14,11 @@ class LoopbackOnlyPc:
         self.namespace = "ardvix-lo-" + lab.unique_suffix()
 
     def up(self):
-        lab.run(["ip", "netns", "add", self.namespace])
-        lab.run(["ip", "-n", self.namespace, "link", "set", "lo", "up"])
+        lab.add_namespace(self.namespace)
         return self
 
     def down(self):
-        lab.run(["ip", "netns", "del", self.namespace], timeout=30, check=False)
+        lab.delete_namespace(self.namespace)
 
 
 class StartUpTest(lab.WindowLabCase):
