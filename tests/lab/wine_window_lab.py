@@ -19,8 +19,9 @@ sockets, included) runs without any capability, as a normal user's would: no raw
 ICMP only through the datagram socket that ping_group_range allows.
 With --generate N the segment holds N generated devices instead of the demo ones (the
 discovery burst: every one must be listed, once), and the main use is left out.
-With --screenshots, DIR gets windows_main.png (the devices found) and
-windows_message.png (the box of the refused password).
+With --screenshots, DIR gets windows_main.png (the devices found),
+windows_message.png (the box of the refused password) and windows_ping.png (the console of
+the Ping button).
 
 Exits 0 when every check passed, 1 on a failure, 77 when the machine cannot run it (not
 root, no wine64, no Xvfb).
@@ -52,6 +53,7 @@ IDC_IP_CHANGE = 1006
 IDC_IP_ADDRESS = 1017
 IDC_MAC = 1024
 IDC_PASSWORD = 1027
+IDC_PING = 1028
 IDC_STATUS = 1033
 MESSAGE_BOX = "ardvix"
 MESSAGE_TEXT_ID = 0xFFFF
@@ -254,6 +256,22 @@ class WineLab:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         run(["import", "-display", self.display, "-window", "root", path])
 
+    def prefix_processes(self, word):
+        """Command lines of this prefix's processes that hold word (case-insensitive)."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if ("WINEPREFIX=" + self.prefix).encode() not in f.read().split(b"\0"):
+                        continue
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+            except OSError:
+                continue
+            if word.lower() in line.lower():
+                found.append(line)
+        return found
+
     def camsim_log(self):
         with open(os.path.join(self.state, self.name, "camsim.log"), encoding="utf-8",
                   errors="replace") as f:
@@ -367,6 +385,22 @@ def main():
         changes = [line for line in lab.camsim_log().splitlines()
                    if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
         check(len(changes) == 1, "one ipaddrset reached the camera (none for the refusals)")
+
+        # "Ping": Windows' ping in a console window of its own, from the camera's adapter.
+        lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), FREE_ADDRESS)
+        lab.probe("click", CAPTION, str(IDC_PING))
+        consoles = wait_for(lambda: [p for p in lab.prefix_processes("cmd.exe") if "ping" in p],
+                            20, "the console of the Ping button")
+        print("console: " + " | ".join(consoles))
+        check(any(" /k ping -n 4 -S %s %s" % (PC_ADDRESS, FREE_ADDRESS) in p for p in consoles),
+              "Ping opens a console that stays (cmd /k) with Windows' ping: four echo requests "
+              "to %s from the adapter the camera answered on" % FREE_ADDRESS)
+        # Wine's own ping.exe runs in it (what it prints is shown in the console only).
+        time.sleep(1)
+        print("ping.exe seen: %s" % (lab.prefix_processes("ping.exe") or "no (already ended)"))
+        if args.screenshots:
+            time.sleep(4)  # the four echo requests
+            lab.screenshot(os.path.join(args.screenshots, "windows_ping.png"))
 
         return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
