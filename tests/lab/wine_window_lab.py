@@ -61,6 +61,7 @@ PC_ADDRESS = "10.77.0.1"
 STATIC_CAMERA = ("10.77.1.10", "00:1A:2B:3C:4D:01")  # password 1234 (demo-devices.txt)
 FREE_ADDRESS = "10.77.1.77"
 OCCUPIED_ADDRESS = "10.77.0.50"  # a host of the lab (lab.sh --host-addr) answers there
+MUTE_ADDRESS = "10.77.0.60"  # a host that ignores echo requests (lab.sh --mute-addr) holds it
 WRONG_PASSWORD = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!"
 OCCUPIED = "Input address is occupied Please check it again. ~!"
 # The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
@@ -174,7 +175,8 @@ class WineLab:
 
     def up(self):
         os.makedirs(self.programs)
-        options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16"]
+        options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16",
+                   "--mute-addr", MUTE_ADDRESS + "/16"]
         if self.generate:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
@@ -364,6 +366,8 @@ def main():
         for password, address, expected in (
                 ("4321", FREE_ADDRESS, WRONG_PASSWORD),
                 ("1234", OCCUPIED_ADDRESS, OCCUPIED),
+                # Seen through the neighbour table (GetIpNetTable2) only.
+                ("1234", MUTE_ADDRESS, OCCUPIED),
                 ("1234", FREE_ADDRESS, "Camera changed IP Address")):
             row = [i for i, r in enumerate(lab.rows())
                    if (r[0], r[1].upper()) == STATIC_CAMERA][0]
