@@ -409,6 +409,9 @@ def main():
         return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
         print("FAIL " + str(error))
+        # What of the prefix still runs (a command the program waits for shows here).
+        for line in lab.prefix_processes(""):
+            print("  running: " + line)
         return 1
     finally:
         lab.down()
