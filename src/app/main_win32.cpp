@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/finder_app.h"
+#include "nettools/neighbour_table_iphelper.h"
 #include "nettools/ping_worker.h"
 #include "platform/win32/socket_events.h"
 #include "platform/win32/socket_layer.h"
@@ -62,11 +63,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::Win32CommandInterpreter shell;
   platform::Services services{&ui, &udp, &clock, &shell, &host};
   win32::Win32IcmpSocketFactory icmp(host);
+  nettools::IpHelperNeighbourTable neighbours;
   const auto make_ping_worker = [&]() -> std::unique_ptr<nettools::PingJobRunner> {
     nettools::PingEnvironment environment;
     environment.sockets = &icmp;
     environment.host = &host;
     environment.clock = &clock;
+    // No probes of our own (a link-layer socket needs a driver on Windows): the table's
+    // history is the evidence, as for an unprivileged Linux user.
+    environment.neighbours = &neighbours;
     return std::make_unique<nettools::CPingWorker>(environment);
   };
   app::CFinderApp app(services, win32::SocketLayerStartup, make_ping_worker);

@@ -1,7 +1,5 @@
 #include "config/readdress_dlg.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -10,6 +8,7 @@
 #include "nettools/arp_cache_flush.h"
 #include "nettools/batch_probe.h"
 #include "nettools/ping_messages.h"
+#include "platform/host_info.h"
 #include "platform/text_codec.h"
 #include "ui/control_ids.h"
 #include "ui/notifications.h"
@@ -22,12 +21,6 @@ constexpr const char* kInputPassword = "Input Password ~!";
 constexpr const char* kUnsendablePasswordText =
     "The password holds characters that cannot be sent to the device.";
 
-std::optional<uint32_t> ParseDotted(const std::string& text) {
-  in_addr a{};
-  if (inet_pton(AF_INET, text.c_str(), &a) != 1) return std::nullopt;
-  return ntohl(a.s_addr);
-}
-
 // A complete address field whose first part is not 0, as the single change requires.
 std::optional<uint32_t> FieldAddress(const platform::IpAddressParts& p) {
   if (p.filled != 4 || p.part[0] == 0) return std::nullopt;
@@ -36,7 +29,7 @@ std::optional<uint32_t> FieldAddress(const platform::IpAddressParts& p) {
 }
 
 void FillField(platform::Window& w, int id, const std::string& dotted) {
-  if (const auto a = ParseDotted(dotted)) {
+  if (const auto a = platform::ParseDottedQuad(dotted)) {
     w.SetIpAddress(id, uint8_t(*a >> 24), uint8_t(*a >> 16), uint8_t(*a >> 8), uint8_t(*a));
   }
 }
@@ -128,7 +121,8 @@ void CReaddressDlg::OnStart() {
   }
 
   std::vector<uint32_t> current;
-  for (const auto& camera : c_.cameras) current.push_back(ParseDotted(camera.address).value_or(0));
+  for (const auto& camera : c_.cameras)
+    current.push_back(platform::ParseDottedQuad(camera.address).value_or(0));
   sequence_ = AddressSequence(*first, *mask, SequenceLengthFor(c_.cameras.size()));
   const std::vector<uint32_t> draft =
       PlanAddresses(sequence_, current, [](uint32_t) { return true; });
@@ -173,7 +167,8 @@ void CReaddressDlg::OnProbeDone(const std::string& verdict_text) {
     any_not_probed |= v == nettools::ProbeVerdict::kNotProbed;
   }
   std::vector<uint32_t> current;
-  for (const auto& camera : c_.cameras) current.push_back(ParseDotted(camera.address).value_or(0));
+  for (const auto& camera : c_.cameras)
+    current.push_back(platform::ParseDottedQuad(camera.address).value_or(0));
   // Only an address probed free (or a camera's own) is handed out.
   const std::vector<uint32_t> plan = PlanAddresses(sequence_, current, [&](uint32_t a) {
     return std::find(free_addresses.begin(), free_addresses.end(), a) != free_addresses.end();

@@ -1,6 +1,7 @@
 // "Ping": flushes the ARP cache, then runs the system's ping on the address in the
-// "IP Address" field and shows its output. UI thread; blocks while the command runs.
-// When the selected device's interface is known, ping is bound to it (-I): the echo
+// "IP Address" field: on Linux the program waits for it (UI thread, blocked) and shows its
+// output; on Windows it runs in a console window of its own (ping_command_line.h).
+// When the selected device's interface is known, ping is bound to it (-I, -S): the echo
 // requests then leave on the device's segment, on-link, so a camera just moved into another
 // subnet answers even on a PC without a route there (a field laptop without a default route).
 #pragma once
@@ -14,15 +15,6 @@
 #include "ui/operator_output.h"
 
 namespace ardvix::nettools {
-
-// Four echo requests: the system's ping would otherwise never end.
-inline constexpr const char* kPingCommandFormat = "ping -c 4 %d.%d.%d.%d";
-inline constexpr const char* kPingOnInterfaceFormat = "ping -c 4 -I %s %d.%d.%d.%d";
-
-// The name of the interface with this index, when it is safe to put on a command line
-// (Linux allows shell characters in interface names); empty otherwise.
-std::string InterfaceNameForCommand(const std::vector<platform::InterfaceInfo>& interfaces,
-                                    int interface_index);
 
 class PingCommand {
  public:

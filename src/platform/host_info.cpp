@@ -11,4 +11,27 @@ std::string DottedQuad(uint32_t a) {
   return text;
 }
 
+std::optional<uint32_t> ParseDottedQuad(std::string_view text) {
+  uint32_t address = 0;
+  int parts = 0;
+  size_t i = 0;
+  while (true) {
+    const size_t start = i;
+    uint32_t part = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      if (i > start && text[start] == '0') return std::nullopt;  // a leading zero
+      part = part * 10 + static_cast<uint32_t>(text[i] - '0');
+      if (part > 255) return std::nullopt;
+      ++i;
+    }
+    if (i == start) return std::nullopt;  // no digit
+    address = (address << 8) | part;
+    if (++parts == 4) break;
+    if (i >= text.size() || text[i] != '.') return std::nullopt;
+    ++i;
+  }
+  if (i != text.size()) return std::nullopt;
+  return address;
+}
+
 }  // namespace ardvix::platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ardvix::platform {
@@ -31,5 +32,9 @@ class HostInfo {
 };
 
 std::string DottedQuad(uint32_t host_order_address);
+// The address (host byte order) a dotted-quad text names, with the rules of inet_pton for
+// IPv4: exactly four decimal parts of 0..255, no leading zero in a part of two or more
+// digits, nothing else (no spaces, signs or trailing text). nullopt otherwise.
+std::optional<uint32_t> ParseDottedQuad(std::string_view text);
 
 }  // namespace ardvix::platform

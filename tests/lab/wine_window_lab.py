@@ -19,8 +19,9 @@ sockets, included) runs without any capability, as a normal user's would: no raw
 ICMP only through the datagram socket that ping_group_range allows.
 With --generate N the segment holds N generated devices instead of the demo ones (the
 discovery burst: every one must be listed, once), and the main use is left out.
-With --screenshots, DIR gets windows_main.png (the devices found) and
-windows_message.png (the box of the refused password).
+With --screenshots, DIR gets windows_main.png (the devices found),
+windows_message.png (the box of the refused password) and windows_ping.png (the console of
+the Ping button).
 
 Exits 0 when every check passed, 1 on a failure, 77 when the machine cannot run it (not
 root, no wine64, no Xvfb).
@@ -52,6 +53,7 @@ IDC_IP_CHANGE = 1006
 IDC_IP_ADDRESS = 1017
 IDC_MAC = 1024
 IDC_PASSWORD = 1027
+IDC_PING = 1028
 IDC_STATUS = 1033
 MESSAGE_BOX = "ardvix"
 MESSAGE_TEXT_ID = 0xFFFF
@@ -59,6 +61,7 @@ PC_ADDRESS = "10.77.0.1"
 STATIC_CAMERA = ("10.77.1.10", "00:1A:2B:3C:4D:01")  # password 1234 (demo-devices.txt)
 FREE_ADDRESS = "10.77.1.77"
 OCCUPIED_ADDRESS = "10.77.0.50"  # a host of the lab (lab.sh --host-addr) answers there
+MUTE_ADDRESS = "10.77.0.60"  # a host that ignores echo requests (lab.sh --mute-addr) holds it
 WRONG_PASSWORD = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!"
 OCCUPIED = "Input address is occupied Please check it again. ~!"
 # The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
@@ -172,7 +175,8 @@ class WineLab:
 
     def up(self):
         os.makedirs(self.programs)
-        options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16"]
+        options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16",
+                   "--mute-addr", MUTE_ADDRESS + "/16"]
         if self.generate:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
@@ -253,6 +257,22 @@ class WineLab:
     def screenshot(self, path):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         run(["import", "-display", self.display, "-window", "root", path])
+
+    def prefix_processes(self, word):
+        """Command lines of this prefix's processes that hold word (case-insensitive)."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if ("WINEPREFIX=" + self.prefix).encode() not in f.read().split(b"\0"):
+                        continue
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+            except OSError:
+                continue
+            if word.lower() in line.lower():
+                found.append(line)
+        return found
 
     def camsim_log(self):
         with open(os.path.join(self.state, self.name, "camsim.log"), encoding="utf-8",
@@ -346,6 +366,8 @@ def main():
         for password, address, expected in (
                 ("4321", FREE_ADDRESS, WRONG_PASSWORD),
                 ("1234", OCCUPIED_ADDRESS, OCCUPIED),
+                # Seen through the neighbour table (GetIpNetTable2) only.
+                ("1234", MUTE_ADDRESS, OCCUPIED),
                 ("1234", FREE_ADDRESS, "Camera changed IP Address")):
             row = [i for i, r in enumerate(lab.rows())
                    if (r[0], r[1].upper()) == STATIC_CAMERA][0]
@@ -368,9 +390,28 @@ def main():
                    if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
         check(len(changes) == 1, "one ipaddrset reached the camera (none for the refusals)")
 
+        # "Ping": Windows' ping in a console window of its own, from the camera's adapter.
+        lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), FREE_ADDRESS)
+        lab.probe("click", CAPTION, str(IDC_PING))
+        consoles = wait_for(lambda: [p for p in lab.prefix_processes("cmd.exe") if "ping" in p],
+                            20, "the console of the Ping button")
+        print("console: " + " | ".join(consoles))
+        check(any(" /k ping -n 4 -S %s %s" % (PC_ADDRESS, FREE_ADDRESS) in p for p in consoles),
+              "Ping opens a console that stays (cmd /k) with Windows' ping: four echo requests "
+              "to %s from the adapter the camera answered on" % FREE_ADDRESS)
+        # Wine's own ping.exe runs in it (what it prints is shown in the console only).
+        time.sleep(1)
+        print("ping.exe seen: %s" % (lab.prefix_processes("ping.exe") or "no (already ended)"))
+        if args.screenshots:
+            time.sleep(4)  # the four echo requests
+            lab.screenshot(os.path.join(args.screenshots, "windows_ping.png"))
+
         return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
         print("FAIL " + str(error))
+        # What of the prefix still runs (a command the program waits for shows here).
+        for line in lab.prefix_processes(""):
+            print("  running: " + line)
         return 1
     finally:
         lab.down()

@@ -81,6 +81,9 @@ DWORD ControlStyle(const ControlTemplate& c) {
     case ControlKind::kDropDownList:
       style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
       break;
+    case ControlKind::kProgressBar:
+      style |= PBS_SMOOTH;
+      break;
   }
   return style;
 }
@@ -152,9 +155,14 @@ std::vector<WORD> BuildDialogTemplate(const DialogTemplate& tmpl) {
       case ControlKind::kIpAddress:
         PutString(out, WC_IPADDRESSW);
         break;
+      case ControlKind::kProgressBar:
+        PutString(out, PROGRESS_CLASSW);
+        break;
     }
-    // Icons get their image from code; every other control its caption.
-    PutString(out, c.kind == ControlKind::kIcon ? std::wstring() : Widen(c.text));
+    // Icons get their image from code, progress bars their state; every other control its
+    // caption.
+    const bool no_caption = c.kind == ControlKind::kIcon || c.kind == ControlKind::kProgressBar;
+    PutString(out, no_caption ? std::wstring() : Widen(c.text));
     PutWord(out, 0);  // no creation data
   }
   return out;

@@ -23,7 +23,32 @@ struct OwnedHandle {
   }
 };
 
+// The full path of cmd.exe (the system folder's, not one found on the search path).
+std::wstring CommandInterpreterPath() {
+  wchar_t system_dir[MAX_PATH] = {};
+  const UINT dir_length = GetSystemDirectoryW(system_dir, MAX_PATH);
+  return (dir_length > 0 && dir_length < MAX_PATH) ? std::wstring(system_dir) + L"\\cmd.exe"
+                                                   : std::wstring(L"cmd.exe");
+}
+
 }  // namespace
+
+bool Win32CommandInterpreter::StartInConsole(const std::string& command_line) {
+  const std::wstring cmd = CommandInterpreterPath();
+  const std::wstring line = L"\"" + cmd + L"\" /k " + Widen(command_line);
+  std::vector<wchar_t> mutable_line(line.begin(), line.end());
+  mutable_line.push_back(L'\0');
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(cmd.c_str(), mutable_line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                      nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
 
 CommandResult Win32CommandInterpreter::Run(const std::string& command_line) {
   CommandResult result;
@@ -42,11 +67,7 @@ CommandResult Win32CommandInterpreter::Run(const std::string& command_line) {
   startup.hStdOutput = write_end.h;
   startup.hStdError = write_end.h;
 
-  wchar_t system_dir[MAX_PATH] = {};
-  const UINT dir_length = GetSystemDirectoryW(system_dir, MAX_PATH);
-  const std::wstring cmd = (dir_length > 0 && dir_length < MAX_PATH)
-                               ? std::wstring(system_dir) + L"\\cmd.exe"
-                               : std::wstring(L"cmd.exe");
+  const std::wstring cmd = CommandInterpreterPath();
   std::wstring line = L"\"" + cmd + L"\" /c " + Widen(command_line);
   std::vector<wchar_t> mutable_line(line.begin(), line.end());
   mutable_line.push_back(L'\0');

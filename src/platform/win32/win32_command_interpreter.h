@@ -12,6 +12,9 @@ class Win32CommandInterpreter : public CommandInterpreter {
   // exit_status: the command's exit code; -1 when cmd.exe could not be started. The output
   // is the console's bytes, in the console's code page.
   CommandResult Run(const std::string& command_line) override;
+  // cmd.exe /k in a new console (CREATE_NEW_CONSOLE): the window stays until the operator
+  // closes it.
+  bool StartInConsole(const std::string& command_line) override;
 };
 
 }  // namespace ardvix::platform::win32

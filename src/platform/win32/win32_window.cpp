@@ -1,6 +1,7 @@
 #include "platform/win32/win32_window.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "platform/win32/dialog_bytes.h"
 #include "platform/win32/icon_handle.h"
+#include "platform/win32/save_filter.h"
 #include "platform/win32/text_window.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_ui_backend.h"
@@ -542,6 +544,21 @@ void Win32Window::WidenColumnFor(int list_id, int column, const std::string& sam
   if (now < wanted) SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(wanted, 0));
 }
 
+void Win32Window::SetCellText(int list_id, int row, int column, const std::string& utf8) {
+  HWND list = ListOf(list_id);
+  if (!list || row < 0 || column < 0 || row >= RowCount(list_id)) return;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  if (column >= columns) return;
+  std::wstring text = Widen(utf8);
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text.data();
+  ++setting_from_code_;
+  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  --setting_from_code_;
+}
+
 std::vector<int> Win32Window::SelectedRows(int list_id) const {
   std::vector<int> rows;
   HWND list = ListOf(list_id);
@@ -607,6 +624,16 @@ int Win32Window::SelectedItem(int id) const {
   return c ? static_cast<int>(SendMessageW(c->hwnd, CB_GETCURSEL, 0, 0)) : -1;
 }
 
+// --- Progress bar ---
+
+void Win32Window::SetProgress(int id, int value, int maximum) {
+  Control* c = Find(id);
+  if (!c || c->tmpl->kind != ControlKind::kProgressBar) return;
+  const int top = std::max(0, maximum);
+  SendMessageW(c->hwnd, PBM_SETRANGE32, 0, top);
+  SendMessageW(c->hwnd, PBM_SETPOS, static_cast<WPARAM>(std::clamp(value, 0, top)), 0);
+}
+
 // --- Window ---
 
 void Win32Window::SetIcon(const IconImage& icon) {
@@ -649,6 +676,32 @@ void Win32Window::MessageBox(const std::string& utf8) {
 
 void Win32Window::ShowTextWindow(const std::string& title, const std::string& utf8) {
   ShowTextDialog(hwnd_, title, utf8);
+}
+
+std::string Win32Window::AskSaveFileName(const std::string& title,
+                                         const std::string& suggested_name,
+                                         const std::string& filter) {
+  if (!hwnd_) return {};
+  const SaveFilter kinds = SaveFilterOf(filter);
+  const std::wstring wide_title = Widen(title);
+  std::wstring path = Widen(suggested_name);
+  path.resize(std::max<size_t>(path.size() + 1, 32768), L'\0');  // long paths too
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = hwnd_;
+  dialog.lpstrFilter = kinds.filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = static_cast<DWORD>(path.size());
+  dialog.lpstrTitle = wide_title.c_str();
+  dialog.lpstrDefExt = kinds.default_extension.empty() ? nullptr : kinds.default_extension.c_str();
+  // The program's files (cam.lst, ipset.txt) are named relative to the working folder, which
+  // the dialog must not move.
+  dialog.Flags =
+      OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (!GetSaveFileNameW(&dialog)) return {};  // cancelled (or the dialog failed)
+  path.resize(wcsnlen(path.c_str(), path.size()));
+  return Narrow(path);
 }
 
 void Win32Window::SetClipboardText(const std::string& utf8) {

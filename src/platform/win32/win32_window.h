@@ -58,6 +58,7 @@ class Win32Window : public Window {
   std::string CellText(int list_id, int row, int column) const override;
   void DeleteAllRows(int list_id) override;
   void WidenColumnFor(int list_id, int column, const std::string& sample) override;
+  void SetCellText(int list_id, int row, int column, const std::string& utf8) override;
   std::vector<int> SelectedRows(int list_id) const override;
   void SetListRowMenu(int list_id, const std::vector<ListMenuItem>& items) override;
 
@@ -69,12 +70,16 @@ class Win32Window : public Window {
   void SelectItem(int id, int index) override;
   int SelectedItem(int id) const override;
 
+  void SetProgress(int id, int value, int maximum) override;
+
   void SetIcon(const IconImage& icon) override;
   void AppendSystemMenuItem(int command, const std::string& text) override;
   void SetTimer(int timer_id, int period_ms) override;
   void KillTimer(int timer_id) override;
   void MessageBox(const std::string& utf8) override;
   void ShowTextWindow(const std::string& title, const std::string& utf8) override;
+  std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
+                              const std::string& filter) override;
   void SetClipboardText(const std::string& utf8) override;
   bool OpenUrl(const std::string& url) override;
   std::shared_ptr<NotificationTarget> notification_target() override;
