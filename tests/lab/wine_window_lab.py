@@ -143,7 +143,8 @@ class WineLab:
     def wine_env(self):
         path = wine_path() + ":" + os.environ.get("PATH", "/usr/bin:/bin")
         return {
-            "PATH": path, "HOME": self.workdir, "WINEPREFIX": self.prefix, "WINEDEBUG": "-all",
+            "PATH": path, "HOME": self.workdir, "WINEPREFIX": self.prefix,
+            "WINEDEBUG": os.environ.get("ARDVIX_WINEDEBUG", "-all"),
             "WINEDLLOVERRIDES": "mscoree=;mshtml=", "DISPLAY": self.display, "LANG": "C.UTF-8",
         }
 
@@ -195,6 +196,11 @@ class WineLab:
         substitutes = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
         run_wine(self.in_pc(["wine64", "reg", "add", substitutes, "/v", "굴림", "/t", "REG_SZ",
                              "/d", KOREAN_FACE, "/f"]))
+        # A crash ends the program at once with a backtrace on its standard error, instead
+        # of a crash dialog that nobody closes (the test would see only a window that no
+        # longer answers).
+        run_wine(self.in_pc(["wine64", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
+                             "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"]))
         run_wine(self.in_pc(["wine64", "reg", "add", r"HKCU\Control Panel\Desktop\WindowMetrics",
                              "/v", "MessageFont", "/t", "REG_BINARY", "/d",
                              logfont(KOREAN_FACE, -12), "/f"]))
@@ -224,9 +230,28 @@ class WineLab:
         self.app = subprocess.Popen(self.in_pc(["wine64", os.path.join(self.programs,
                                                                         "ardvix.exe")]),
                                     cwd=self.programs, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
+                                    stderr=open(self.app_log_path(), "ab"))
         self.probe("wait", CAPTION, "30")
         return time.monotonic() - started
+
+    def app_log_path(self):
+        """Where the program's standard error goes: Wine's messages, the channels named by
+        ARDVIX_WINEDEBUG (say "+seh,+loaddll") and the debugger's backtrace of a crash. The
+        file named by ARDVIX_WINE_LOG, else one in the lab's directory."""
+        return os.environ.get("ARDVIX_WINE_LOG") or os.path.join(self.workdir, "ardvix.log")
+
+    def crash_report(self):
+        """The lines of the program's log that tell of an unhandled exception and where it
+        happened (empty when it did not crash)."""
+        try:
+            with open(self.app_log_path(), "rb") as f:
+                lines = f.read().decode("utf-8", "replace").splitlines()
+        except OSError:
+            return []
+        for i, line in enumerate(lines):
+            if "Unhandled" in line:
+                return [l for l in lines[i:] if "fixme:" not in l][:40]
+        return []
 
     def probe(self, *args, check=True):
         return run_wine(self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
@@ -409,6 +434,10 @@ def main():
         return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
         print("FAIL " + str(error))
+        if lab.app is not None and lab.app.poll() is not None:
+            print("  the program has ended, status %d" % lab.app.returncode)
+        for line in lab.crash_report():
+            print("  crash: " + line)
         # What of the prefix still runs (a command the program waits for shows here).
         for line in lab.prefix_processes(""):
             print("  running: " + line)
