@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_open.h"
+
 namespace ardvix::config {
 
 namespace {
@@ -28,7 +30,7 @@ std::string ResultsCsv(const std::vector<ReaddressResultRow>& rows) {
 }
 
 std::string WriteTextFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = platform::OpenFile(path, "wb");
   if (file == nullptr) return std::strerror(errno);
   const size_t written = std::fwrite(text.data(), 1, text.size(), file);
   const int write_error = written == text.size() ? 0 : errno;

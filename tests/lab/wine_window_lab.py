@@ -186,7 +186,8 @@ class WineLab:
             env=self.lab_env())
         self.lab_up = True
         self.start_display()
-        for program in ("ardvix.exe", "control_probe.exe", "text_codec_check.exe"):
+        for program in ("ardvix.exe", "control_probe.exe", "text_codec_check.exe",
+                        "file_open_check.exe"):
             shutil.copy(os.path.join(self.win64_dir, program), self.programs)
         started = time.monotonic()
         run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)
@@ -359,6 +360,13 @@ def main():
                                                            "text_codec_check.exe")]), check=False)
         check(codec.strip().endswith(": 0 failures"),
               "the Windows CP949 codec gives the Linux codec's texts (%s)" % codec.strip())
+        # The prefix's ANSI code page is Western (LANG C.UTF-8): a Korean path opened
+        # through it would fail.
+        written = run_wine(lab.in_pc(["wine64", os.path.join(lab.programs,
+                                                             "file_open_check.exe")]),
+                           check=False)
+        check(written.strip().endswith(": 0 failures"),
+              "a file is written under Korean folder and file names (%s)" % written.strip())
         seconds = lab.start_app()
         print("window shown %.1f s after start" % seconds)
         if args.unprivileged:
