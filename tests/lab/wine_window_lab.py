@@ -48,6 +48,7 @@ KOREAN_FACE = "NanumGothic"
 CAPTION = "Ardvix"
 IDOK_EXIT = 1
 IDC_IP_FIND = 1000
+IDC_LOG = 1001
 IDC_DEVICE_LIST = 1005
 IDC_IP_CHANGE = 1006
 IDC_IP_ADDRESS = 1017
@@ -446,6 +447,11 @@ def main():
             print("  the program has ended, status %d" % lab.app.returncode)
         for line in lab.crash_report():
             print("  crash: " + line)
+        if lab.app is not None and lab.app.poll() is None:
+            # The program's log box: the probe's own lines (socket errors among them).
+            log = lab.probe("text", CAPTION, str(IDC_LOG), check=False)
+            for line in log.splitlines()[-20:]:
+                print("  log: " + line)
         # What of the prefix still runs (a command the program waits for shows here).
         for line in lab.prefix_processes(""):
             print("  running: " + line)
