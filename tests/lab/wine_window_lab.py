@@ -244,7 +244,7 @@ class WineLab:
 
     def crash_report(self):
         """The lines of the program's log that tell of an unhandled exception and where it
-        happened (empty when it did not crash)."""
+        happened; the log's last lines when the program ended otherwise; else nothing."""
         try:
             with open(self.app_log_path(), "rb") as f:
                 lines = f.read().decode("utf-8", "replace").splitlines()
@@ -253,6 +253,8 @@ class WineLab:
         for i, line in enumerate(lines):
             if "Unhandled" in line:
                 return [l for l in lines[i:] if "fixme:" not in l][:40]
+        if self.app is not None and self.app.poll() is not None:
+            return [l for l in lines if "fixme:" not in l][-15:]  # how it ended
         return []
 
     def probe(self, *args, check=True):
