@@ -30,6 +30,7 @@ root, no wine64, no Xvfb).
 import argparse
 import os
 import secrets
+import select
 import shutil
 import signal
 import struct
@@ -161,19 +162,31 @@ class WineLab:
         return ["ip", "netns", "exec", self.name + "-pc"] + drop + ["env", "-i"] + env + command
 
     def start_display(self):
-        for number in range(180, 260):
-            if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
-                    not os.path.exists("/tmp/.X%d-lock" % number):
-                self.display = ":%d" % number
-                break
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        """An Xvfb of this lab's own. The server picks a free display number itself and
+        tells it (-displayfd): choosing one by looking for a free socket raced with other
+        labs started at the same moment, which then shared one display (clicks landing in
+        the other lab's window, the display closing under the other's program)."""
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      "1024x768x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
         deadline = time.monotonic() + 10
-        while not os.path.exists("/tmp/.X11-unix/X" + self.display[1:]):
-            if time.monotonic() > deadline or self.xvfb.poll() is not None:
-                raise RuntimeError("Xvfb did not start on " + self.display)
-            time.sleep(0.1)
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], 0.2)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+            if time.monotonic() > deadline or (self.xvfb.poll() is not None and not ready):
+                break
+        os.close(read_end)
+        if not number.strip().isdigit():
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.strip().decode()
 
     def up(self):
         os.makedirs(self.programs)
@@ -270,6 +283,19 @@ class WineLab:
         env = dict(os.environ, DISPLAY=self.display)
         run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"],
             env=env)
+
+    def load_row(self, row, mac):
+        """Double-clicks a row until its device is in the form. On a loaded machine X may
+        deliver the two clicks too far apart (or the first only activates the window, there
+        being no window manager): one more double click then, said in the output."""
+        loaded = lambda: self.probe("text", CAPTION, str(IDC_MAC)).strip().upper() == mac
+        self.double_click_row(row)
+        try:
+            wait_for(loaded, 10, "the double-clicked camera loaded into the form")
+        except AssertionError:
+            print("double click not taken within 10 s: once more")
+            self.double_click_row(row)
+            wait_for(loaded, 10, "the double-clicked camera loaded into the form")
 
     def wait_message(self, seconds, screenshot=None):
         """The text of the message box that opens within seconds; the box is then closed."""
@@ -407,9 +433,7 @@ def main():
                 ("1234", FREE_ADDRESS, "Camera changed IP Address")):
             row = [i for i, r in enumerate(lab.rows())
                    if (r[0], r[1].upper()) == STATIC_CAMERA][0]
-            lab.double_click_row(row)
-            wait_for(lambda: lab.probe("text", CAPTION, str(IDC_MAC)).strip().upper() ==
-                     STATIC_CAMERA[1], 10, "the double-clicked camera loaded into the form")
+            lab.load_row(row, STATIC_CAMERA[1])
             lab.probe("settext", CAPTION, str(IDC_PASSWORD), password)
             lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
             lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
@@ -452,8 +476,14 @@ def main():
         if lab.app is not None and lab.app.poll() is None:
             # The program's log box: the probe's own lines (socket errors among them).
             log = lab.probe("text", CAPTION, str(IDC_LOG), check=False)
-            for line in log.splitlines()[-20:]:
+            for line in [l for l in log.splitlines() if l.strip()][-12:]:
                 print("  log: " + line)
+        try:
+            # What the simulated cameras last received and sent.
+            for line in lab.camsim_log().splitlines()[-8:]:
+                print("  camsim: " + line)
+        except OSError:
+            pass
         # What of the prefix still runs (a command the program waits for shows here).
         for line in lab.prefix_processes(""):
             print("  running: " + line)
