@@ -25,6 +25,10 @@ constexpr uint8_t kEchoRequest = 8;
 constexpr uint8_t kEchoReply = 0;
 // How long Close waits for the system to give back the buffers of requests still out.
 constexpr DWORD kCloseWaitMs = 1000;
+// Failed waits in a row that WaitReadable lets pass (each followed by a pause) before it
+// reports the failure.
+constexpr int kMostFailedWaits = 20;
+constexpr DWORD kFailedWaitPauseMs = 10;
 
 uint16_t InternetChecksum(const std::vector<uint8_t>& bytes) {
   uint32_t sum = 0;
@@ -170,6 +174,7 @@ IcmpWaitResult Win32IcmpSocket::WaitReadable(uint32_t timeout_ms, StopEvent& sto
   }
   const int hook = stop.AddWakeHook([wake] { SetEvent(wake); });
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  int failed_waits = 0;
   result.state = IcmpWaitState::kTimedOut;
   for (;;) {
     CollectFinished();
@@ -190,11 +195,21 @@ IcmpWaitResult Win32IcmpSocket::WaitReadable(uint32_t timeout_ms, StopEvent& sto
     const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
                                                 FALSE, static_cast<DWORD>(deadline - now));
     if (waited == WAIT_FAILED) {
-      result.state = IcmpWaitState::kFailed;
+      // Under Wine this wait now and then fails with ERROR_NOACCESS (998) while an echo
+      // request is out. The requests are still collected through their own events at the
+      // top of the loop, so a few failures only cost a short pause; a wait that keeps
+      // failing is reported as the failure it is.
       result.error_code = static_cast<int>(GetLastError());
-      break;
+      if (++failed_waits > kMostFailedWaits) {
+        result.state = IcmpWaitState::kFailed;
+        break;
+      }
+      Sleep(kFailedWaitPauseMs);
+      continue;
     }
+    failed_waits = 0;
   }
+  if (result.state != IcmpWaitState::kFailed) result.error_code = 0;
   stop.RemoveWakeHook(hook);
   CloseHandle(wake);
   return result;
