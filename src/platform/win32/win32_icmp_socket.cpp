@@ -7,6 +7,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <system_error>
 
 // In iphlpapi since Windows Vista; the MinGW-w64 headers lack its declaration.
 extern "C" DWORD WINAPI IcmpSendEcho2Ex(HANDLE IcmpHandle, HANDLE Event, PVOID ApcRoutine,
@@ -23,7 +24,8 @@ constexpr size_t kIpv4HeaderBytes = 20;
 constexpr size_t kIcmpHeaderBytes = 8;
 constexpr uint8_t kEchoRequest = 8;
 constexpr uint8_t kEchoReply = 0;
-// How long Close waits for the system to give back the buffers of requests still out.
+// How long Close waits, beyond a request's own time-out, for the system to give back the
+// buffers of requests still out.
 constexpr DWORD kCloseWaitMs = 1000;
 // Failed waits in a row that WaitReadable lets pass (each followed by a pause) before it
 // reports the failure.
@@ -84,32 +86,42 @@ IcmpSendResult Win32IcmpSocket::SendTo(std::span<const uint8_t> message, uint32_
     return result;
   }
   const std::span<const uint8_t> payload = message.subspan(kIcmpHeaderBytes);
+  pending->payload.assign(payload.begin(), payload.end());
   pending->header.assign(message.begin(), message.begin() + kIcmpHeaderBytes);
   pending->reply.resize(sizeof(ICMP_ECHO_REPLY) + payload.size() + kIcmpHeaderBytes + 64);
   pending->destination = destination;
-  IP_OPTION_INFORMATION options{};
-  options.Ttl = 128;
   const uint32_t source = SourceOfInterface(host_, interface_index);
   result.sent_at_us = MonotonicMicroseconds();
   pending->sent_at_us = result.sent_at_us;
-  const DWORD answered = IcmpSendEcho2Ex(
-      icmp_, pending->done, nullptr, nullptr, htonl(source), htonl(destination),
-      const_cast<uint8_t*>(payload.data()), static_cast<WORD>(payload.size()), &options,
-      pending->reply.data(), static_cast<DWORD>(pending->reply.size()), kReplyLimitMs);
-  const DWORD error = answered == 0 ? GetLastError() : ERROR_SUCCESS;
-  if (answered == 0 && error != ERROR_IO_PENDING) {
+  // Each request runs synchronously on a thread of its own, which signals `done` when the
+  // system has returned. The asynchronous form (an event given to IcmpSendEcho2Ex) is not
+  // used: Wine frees that form's I/O status block when the request does not report
+  // pending, and then still writes it (seen as "free block overwritten" with +heap, and
+  // as crashes in unrelated code).
+  Pending* request = pending.get();
+  const HANDLE icmp = icmp_;
+  try {
+    pending->sender = std::thread([icmp, request, source, destination] {
+      IP_OPTION_INFORMATION options{};
+      options.Ttl = 128;
+      request->answers = IcmpSendEcho2Ex(
+          icmp, nullptr, nullptr, nullptr, htonl(source), htonl(destination),
+          request->payload.data(), static_cast<WORD>(request->payload.size()), &options,
+          request->reply.data(), static_cast<DWORD>(request->reply.size()), kReplyLimitMs);
+      SetEvent(request->done);
+    });
+  } catch (const std::system_error& error) {
     CloseHandle(pending->done);
-    result.error_code = static_cast<int>(error);
+    result.error_code = error.code().value();
     return result;
   }
-  if (answered != 0) SetEvent(pending->done);  // finished at once
   pending_.push_back(std::move(pending));
   result.bytes = static_cast<int>(message.size());
   return result;
 }
 
 void Win32IcmpSocket::Finish(Pending& pending) {
-  if (IcmpParseReplies(pending.reply.data(), static_cast<DWORD>(pending.reply.size())) == 0) {
+  if (pending.answers == 0) {
     return;  // a time-out or a failure: nothing arrived
   }
   const auto* reply = reinterpret_cast<const ICMP_ECHO_REPLY*>(pending.reply.data());
@@ -152,6 +164,7 @@ void Win32IcmpSocket::Finish(Pending& pending) {
 void Win32IcmpSocket::CollectFinished() {
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (WaitForSingleObject((*it)->done, 0) == WAIT_OBJECT_0) {
+      (*it)->sender.join();  // it has signalled: it is ending
       Finish(**it);
       CloseHandle((*it)->done);
       it = pending_.erase(it);
@@ -234,22 +247,28 @@ IcmpReceiveResult Win32IcmpSocket::Receive(std::span<uint8_t> buffer) {
 
 int Win32IcmpSocket::Close() {
   if (icmp_ == INVALID_HANDLE_VALUE) return 0;
-  IcmpCloseHandle(icmp_);
-  icmp_ = INVALID_HANDLE_VALUE;
-  // The system writes into a request's buffer until its event is signalled: wait for them,
-  // and keep (leak) the few that would still be out, rather than free memory in use.
-  const ULONGLONG deadline = GetTickCount64() + kCloseWaitMs;
+  // A request's thread uses its buffers and the handle until it signals `done`, and each
+  // request ends by itself within its time-out: wait for them BEFORE the handle is closed.
+  // A request still out after its time-out keeps its buffers, its thread and the handle
+  // (leaked) rather than free what is still in use.
+  const ULONGLONG deadline = GetTickCount64() + kReplyLimitMs + kCloseWaitMs;
+  bool all_done = true;
   for (auto& p : pending_) {
     const ULONGLONG now = GetTickCount64();
     const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
     if (WaitForSingleObject(p->done, left) == WAIT_OBJECT_0) {
+      p->sender.join();
       CloseHandle(p->done);
     } else {
+      all_done = false;
+      p->sender.detach();
       p.release();
     }
   }
   pending_.clear();
   ready_.clear();
+  if (all_done) IcmpCloseHandle(icmp_);
+  icmp_ = INVALID_HANDLE_VALUE;
   return 0;
 }
 

@@ -2,7 +2,8 @@
 // administrator (a raw ICMP socket does, on Windows).
 //
 // The engine builds echo requests and reads replies as datagrams (see icmp_socket.h). Here
-// each request becomes one asynchronous IcmpSendEcho2Ex with the request's payload; when
+// each request becomes one IcmpSendEcho2Ex with the request's payload, run synchronously
+// on a thread of its own (see SendTo for why not the asynchronous form); when
 // the system reports a reply FROM THE TARGET (IP_SUCCESS), the socket makes the datagram a
 // datagram socket would have delivered: a 20-byte IPv4 header (protocol 1, the reply's
 // source and TTL) and an echo reply with the request's identifier, sequence number and the
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/host_info.h"
@@ -48,6 +50,9 @@ class Win32IcmpSocket : public IcmpSocket {
  private:
   struct Pending {
     HANDLE done = nullptr;  // signalled when the system has the outcome
+    std::thread sender;     // runs the request, synchronously
+    DWORD answers = 0;      // what the request returned: replies in `reply`
+    std::vector<uint8_t> payload;
     std::vector<uint8_t> reply;
     std::vector<uint8_t> header;  // the request's first 8 bytes (type, code, id, sequence)
     uint32_t destination = 0;
