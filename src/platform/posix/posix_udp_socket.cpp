@@ -136,8 +136,7 @@ void PosixUdpSocket::Close() {
     fd_ = -1;
   }
   // What was kept belonged to this socket: a reopened one starts empty, as the kernel's does.
-  kept_.clear();
-  kept_bytes_ = 0;
+  kept_.Clear();
   UpdateKeptSignal();
 }
 
@@ -213,7 +212,11 @@ ReceiveResult PosixUdpSocket::Receive(std::span<uint8_t> buffer) {
     result.error_code = EBADF;
     return result;
   }
-  if (!kept_.empty()) return TakeKept(buffer);
+  if (!kept_.empty()) {
+    ReceiveResult kept = kept_.Take(buffer);
+    UpdateKeptSignal();
+    return kept;
+  }
   const KernelDatagram datagram = ReceiveFromKernel(fd_, buffer);
   if (datagram.received < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -228,26 +231,6 @@ ReceiveResult PosixUdpSocket::Receive(std::span<uint8_t> buffer) {
   result.error = datagram.truncated ? ReceiveError::kTruncated : ReceiveError::kNone;
   SetSource(result, datagram.source);
   result.interface_index = datagram.interface_index;
-  return result;
-}
-
-ReceiveResult PosixUdpSocket::TakeKept(std::span<uint8_t> buffer) {
-  ReceiveResult result;
-  KeptDatagram kept = std::move(kept_.front());
-  kept_.pop_front();
-  kept_bytes_ -= kept.bytes.size();
-  UpdateKeptSignal();
-  if (kept.error_code != 0) {
-    result.error = ReceiveError::kOther;
-    result.error_code = kept.error_code;
-    return result;
-  }
-  const size_t stored = std::min(kept.bytes.size(), buffer.size());
-  std::copy_n(kept.bytes.begin(), stored, buffer.begin());
-  result.bytes = static_cast<int>(stored);
-  result.error = kept.bytes.size() > buffer.size() ? ReceiveError::kTruncated : ReceiveError::kNone;
-  SetSource(result, kept.source);
-  result.interface_index = kept.interface_index;
   return result;
 }
 
@@ -279,22 +262,18 @@ void PosixUdpSocket::WaitDraining(uint32_t ms) {
 bool PosixUdpSocket::DrainKernelQueue() {
   std::vector<uint8_t> scratch(kLargestDatagram);
   for (;;) {
-    if (kept_bytes_ >= kDrainedBytesLimit) return false;
-    KeptDatagram kept;
+    if (kept_.bytes() >= kDrainedBytesLimit) return false;
     const KernelDatagram datagram = ReceiveFromKernel(fd_, scratch);
-    kept.source = datagram.source;
     if (datagram.received < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
       // A failure is kept in its place in the order; the wait ends without draining more,
       // so a failure that repeats cannot spin.
-      kept.error_code = errno;
-      kept_.push_back(std::move(kept));
+      kept_.KeepFailure(errno);
       return false;
     }
-    kept.bytes.assign(scratch.begin(), scratch.begin() + datagram.received);
-    kept.interface_index = datagram.interface_index;
-    kept_bytes_ += kept.bytes.size();
-    kept_.push_back(std::move(kept));
+    kept_.Keep(std::span(scratch).first(static_cast<size_t>(datagram.received)),
+               ntohl(datagram.source.sin_addr.s_addr), ntohs(datagram.source.sin_port),
+               datagram.interface_index);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kept_datagrams.h"
 #include "platform/readiness_watcher.h"
 #include "platform/udp_socket.h"
 
@@ -49,17 +50,10 @@ class PosixUdpSocket : public UdpSocket {
 
  private:
   // One datagram (or receive failure) taken from the kernel during WaitDraining.
-  struct KeptDatagram {
-    std::vector<uint8_t> bytes;
-    sockaddr_in source{};
-    int interface_index = 0;
-    int error_code = 0;  // a failure the kernel reported instead of a datagram
-  };
 
   void AskForReceiveBuffer();
   // Moves every waiting datagram into kept_; false once a failure or the limit stopped it.
   bool DrainKernelQueue();
-  ReceiveResult TakeKept(std::span<uint8_t> buffer);
   // kept_ is announced to the event loop through an eventfd that is readable while kept_
   // holds anything: the socket's own descriptor is no longer readable for those datagrams.
   void UpdateKeptSignal();
@@ -75,8 +69,7 @@ class PosixUdpSocket : public UdpSocket {
   int fd_ = -1;
   std::optional<ReadinessWatcher::WatchId> watch_;
   std::function<void()> on_readable_;
-  std::deque<KeptDatagram> kept_;
-  size_t kept_bytes_ = 0;
+  KeptDatagrams kept_;
   int kept_signal_fd_ = -1;  // eventfd, created on first use
   std::optional<ReadinessWatcher::WatchId> kept_watch_;
 };

@@ -154,8 +154,7 @@ void Win32UdpSocket::Close() {
   broadcast_ = 0;
   next_read_ = 0;
   // What was kept belonged to this socket: a reopened one starts empty.
-  kept_.clear();
-  kept_bytes_ = 0;
+  kept_.Clear();
 }
 
 bool Win32UdpSocket::SetBroadcast(int on) {
@@ -245,7 +244,11 @@ ReceiveResult Win32UdpSocket::Receive(std::span<uint8_t> buffer) {
     result.error_code = WSAENOTSOCK;
     return result;
   }
-  if (!kept_.empty()) return TakeKept(buffer);
+  if (!kept_.empty()) {
+    ReceiveResult kept = kept_.Take(buffer);
+    WakeForKept();
+    return kept;
+  }
   for (size_t tried = 0; tried < sockets_.size(); ++tried) {
     const Bound bound = sockets_[(next_read_ + tried) % sockets_.size()];
     const Datagram d = ReceiveFrom(bound, buffer);
@@ -267,43 +270,18 @@ ReceiveResult Win32UdpSocket::Receive(std::span<uint8_t> buffer) {
   return result;
 }
 
-ReceiveResult Win32UdpSocket::TakeKept(std::span<uint8_t> buffer) {
-  ReceiveResult result;
-  KeptDatagram kept = std::move(kept_.front());
-  kept_.pop_front();
-  kept_bytes_ -= kept.bytes.size();
-  WakeForKept();
-  if (kept.error_code != 0) {
-    result.error = ReceiveError::kOther;
-    result.error_code = kept.error_code;
-    return result;
-  }
-  const size_t stored = std::min(kept.bytes.size(), buffer.size());
-  std::copy_n(kept.bytes.begin(), stored, buffer.begin());
-  result.bytes = static_cast<int>(stored);
-  result.error = kept.bytes.size() > buffer.size() ? ReceiveError::kTruncated : ReceiveError::kNone;
-  SetSource(result, kept.source);
-  result.interface_index = kept.interface_index;
-  return result;
-}
-
 bool Win32UdpSocket::DrainReady(const Bound& bound, std::vector<uint8_t>& scratch) {
   for (;;) {
-    if (kept_bytes_ >= kDrainedBytesLimit) return false;
-    KeptDatagram kept;
+    if (kept_.bytes() >= kDrainedBytesLimit) return false;
     const Datagram d = ReceiveFrom(bound, scratch);
-    kept.source = d.source;
     if (d.received < 0) {
       if (d.error == WSAEWOULDBLOCK) return true;
       // Kept in its place in the order; the wait stops draining, so it cannot spin.
-      kept.error_code = d.error;
-      kept_.push_back(std::move(kept));
+      kept_.KeepFailure(d.error);
       return false;
     }
-    kept.bytes.assign(scratch.begin(), scratch.begin() + d.received);
-    kept.interface_index = d.interface_index;
-    kept_bytes_ += kept.bytes.size();
-    kept_.push_back(std::move(kept));
+    kept_.Keep(std::span(scratch).first(static_cast<size_t>(d.received)),
+               ntohl(d.source.sin_addr.s_addr), ntohs(d.source.sin_port), d.interface_index);
   }
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/host_info.h"
+#include "platform/kept_datagrams.h"
 #include "platform/udp_socket.h"
 #include "platform/win32/socket_events.h"
 
@@ -55,12 +56,6 @@ class Win32UdpSocket : public UdpSocket {
     int interface_index = 0;  // 0: the main socket, bound to 0.0.0.0
     uint32_t address = 0;     // the adapter's address it is bound to (host byte order)
   };
-  struct KeptDatagram {
-    std::vector<uint8_t> bytes;
-    sockaddr_in source{};
-    int interface_index = 0;
-    int error_code = 0;  // a failed receive, kept in its place in the order
-  };
 
   // One datagram from the system, without waiting.
   struct Datagram {
@@ -78,7 +73,6 @@ class Win32UdpSocket : public UdpSocket {
   void UnwatchAll();
   bool AnyWaiting() const;
   void DispatchReadable(SOCKET from);
-  ReceiveResult TakeKept(std::span<uint8_t> buffer);
   // Moves what waits in the system's buffers into kept_; false when it should stop.
   bool DrainReady(const Bound& bound, std::vector<uint8_t>& scratch);
   void WakeForKept();
@@ -91,8 +85,7 @@ class Win32UdpSocket : public UdpSocket {
   int broadcast_ = 0;
   std::vector<Bound> sockets_;  // main first, then one per adapter
   size_t next_read_ = 0;        // where the next Receive starts, so no socket starves
-  std::deque<KeptDatagram> kept_;
-  size_t kept_bytes_ = 0;
+  KeptDatagrams kept_;
   std::function<void()> on_readable_;
 };
 
