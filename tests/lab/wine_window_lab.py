@@ -271,8 +271,20 @@ class WineLab:
         return []
 
     def probe(self, *args, check=True):
-        return run_wine(self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
-                                   list(args)), check=check, timeout=60)
+        """Runs control_probe. A read (text, rows, rowpoint) that fails is tried twice more,
+        a second apart, with the reason printed: under Wine a read across processes now and
+        then fails once while the window is busy."""
+        command = self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
+                             list(args))
+        attempts = 3 if check and args[0] in ("text", "rows", "rowpoint") else 1
+        for attempt in range(attempts):
+            try:
+                return run_wine(command, check=check, timeout=60)
+            except RuntimeError as error:
+                if attempt + 1 == attempts:
+                    raise
+                print("control_probe %s: %s; read again" % (" ".join(args), error))
+                time.sleep(1)
 
     def rows(self):
         out = self.probe("rows", CAPTION, str(IDC_DEVICE_LIST))
