@@ -36,3 +36,10 @@ if [[ "${1:-}" != "--quick" ]]; then
   # Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
   bash scripts/fuzz.sh --smoke
 fi
+
+# The Windows program: cross-built, then run under Wine in the lab (as root, unprivileged,
+# and with 1000 devices); scripts/windows_build.sh --with-wine installs MinGW-w64 and Wine
+# when missing. ARDVIX_WINE_LAB=0 leaves it out; a machine that cannot run it (77) skips it.
+if [[ "${ARDVIX_WINE_LAB:-1}" != 0 ]]; then
+  bash scripts/wine_lab.sh build/test || [[ $? -eq 77 ]]
+fi
