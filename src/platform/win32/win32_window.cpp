@@ -9,6 +9,7 @@
 
 #include "platform/win32/dialog_bytes.h"
 #include "platform/win32/icon_handle.h"
+#include "platform/win32/layout_registry.h"
 #include "platform/win32/save_filter.h"
 #include "platform/win32/text_window.h"
 #include "platform/win32/wide_text.h"
@@ -43,6 +44,33 @@ std::string CutToLength(std::string text, int max, const Window::TextLength& len
     text.erase(cut);
   }
   return text;
+}
+
+// A function of user32 that older Windows lacks, looked up so that the program still
+// starts there.
+template <typename Function>
+Function User32Function(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  FARPROC found = user32 ? GetProcAddress(user32, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+// The window's DPI: its monitor's under per-monitor awareness (Windows 10 1607 and later),
+// else the screen's.
+int WindowDpi(HWND hwnd) {
+  static const auto get_dpi = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (get_dpi) {
+    if (const UINT dpi = get_dpi(hwnd); dpi > 0) return static_cast<int>(dpi);
+  }
+  HDC dc = GetDC(hwnd);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : kBaseDpi;
+  if (dc) ReleaseDC(hwnd, dc);
+  return dpi > 0 ? dpi : kBaseDpi;
+}
+
+int ColumnCount(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 }  // namespace
@@ -93,6 +121,7 @@ Win32Window::Win32Window(const DialogTemplate& tmpl, WindowEvents& events, HWND 
       if (icon) SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
     }
   }
+  dpi_ = WindowDpi(hwnd_);
   target_->store(hwnd_);
 }
 
@@ -115,12 +144,7 @@ HWND Win32Window::ListOf(int id) const {
   return (c && c->tmpl->kind == ControlKind::kListView) ? c->hwnd : nullptr;
 }
 
-int Win32Window::ScalePixels(int px) const {
-  HDC dc = GetDC(hwnd_);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : kBaseDpi;
-  if (dc) ReleaseDC(hwnd_, dc);
-  return MulDiv(px, dpi, kBaseDpi);
-}
+int Win32Window::ScalePixels(int px) const { return MulDiv(px, dpi_, kBaseDpi); }
 
 // --- Modal run ---
 
@@ -138,7 +162,8 @@ int Win32Window::RunModal() {
   if (!ended_ && hwnd_) {
     const bool owner_enabled = owner_ && IsWindowEnabled(owner_);
     if (owner_) EnableWindow(owner_, FALSE);
-    ShowWindow(hwnd_, SW_SHOW);
+    RestoreLayout();
+    ShowWindow(hwnd_, restored_maximized_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     SetForegroundWindow(hwnd_);
     if (FocusedControl() < 0) {
       HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
@@ -177,6 +202,7 @@ void Win32Window::EndDialog(int result) {
 void Win32Window::Destroy() {
   target_->store(nullptr);
   if (queue_) queue_->Close();
+  SaveLayout();
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
     DestroyWindow(hwnd_);
@@ -358,6 +384,92 @@ void Win32Window::LayOut() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// --- Remembered layout and DPI ---
+
+// Width and height the frame (borders, caption) adds to the client area.
+SIZE Win32Window::FrameSize() const {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// After OnInitDialog (the lists have their columns then) and before the window shows: the
+// size, maximised state and column widths the window was last closed with.
+void Win32Window::RestoreLayout() {
+  if (!hwnd_ || !template_.resizable || template_.settings_name.empty() || restored_) return;
+  restored_ = true;
+  std::vector<std::pair<int, size_t>> lists;
+  for (const Control& c : controls_) {
+    if (c.tmpl->kind != ControlKind::kListView || !c.hwnd) continue;
+    const int columns = ColumnCount(c.hwnd);
+    if (columns > 0) lists.emplace_back(c.tmpl->id, static_cast<size_t>(columns));
+  }
+  const RememberedLayout layout = ReadLayout(template_.settings_name, lists);
+  if (layout.client) {
+    const SIZE frame = FrameSize();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    Extent available{};
+    RECT work{};
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      work = monitor.rcWork;
+      available = {work.right - work.left - frame.cx, work.bottom - work.top - frame.cy};
+    }
+    // A size remembered from a larger screen is cut to this one.
+    const Extent client =
+        FitClientSize(*layout.client, dpi_, {base_client_.cx, base_client_.cy}, available);
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    const int width = client.width + frame.cx;
+    const int height = client.height + frame.cy;
+    int x = now.left;
+    int y = now.top;
+    // Grown, it stays on the screen's work area.
+    if (available.width > 0) {
+      x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+      y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+    }
+    SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  restored_maximized_ = layout.maximized;
+  for (const auto& [id, widths] : layout.column_widths) {
+    HWND list = ListOf(id);
+    for (size_t column = 0; list && column < widths.size(); ++column) {
+      SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(ScalePixels(widths[column]), 0));
+    }
+  }
+}
+
+// On closing: the client size of the window's normal (not maximised) state, whether it was
+// maximised, and its lists' column widths, all at 96 DPI.
+void Win32Window::SaveLayout() {
+  if (!restored_ || !hwnd_) return;
+  RememberedLayout layout;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(hwnd_, &placement)) {
+    const SIZE frame = FrameSize();
+    const RECT& normal = placement.rcNormalPosition;
+    layout.client = PlausibleExtent(FromDpi(normal.right - normal.left - frame.cx, dpi_),
+                                    FromDpi(normal.bottom - normal.top - frame.cy, dpi_));
+    layout.maximized =
+        placement.showCmd == SW_SHOWMAXIMIZED ||
+        (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED));
+  }
+  for (const Control& c : controls_) {
+    if (c.tmpl->kind != ControlKind::kListView || !c.hwnd) continue;
+    const int columns = ColumnCount(c.hwnd);
+    std::vector<int> widths;
+    for (int column = 0; column < columns; ++column) {
+      const int px = static_cast<int>(SendMessageW(c.hwnd, LVM_GETCOLUMNWIDTH, column, 0));
+      widths.push_back(std::clamp(FromDpi(px, dpi_), kMinColumnWidth, kMaxColumnWidth));
+    }
+    if (!widths.empty()) layout.column_widths[c.tmpl->id] = std::move(widths);
+  }
+  WriteLayout(template_.settings_name, layout);
 }
 
 // --- Controls ---
@@ -547,9 +659,7 @@ void Win32Window::WidenColumnFor(int list_id, int column, const std::string& sam
 void Win32Window::SetCellText(int list_id, int row, int column, const std::string& utf8) {
   HWND list = ListOf(list_id);
   if (!list || row < 0 || column < 0 || row >= RowCount(list_id)) return;
-  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-  if (column >= columns) return;
+  if (column >= ColumnCount(list)) return;
   std::wstring text = Widen(utf8);
   LVITEMW item{};
   item.iSubItem = column;
