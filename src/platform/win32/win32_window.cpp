@@ -9,6 +9,7 @@
 
 #include "platform/win32/dialog_bytes.h"
 #include "platform/win32/icon_handle.h"
+#include "platform/win32/label_fit.h"
 #include "platform/win32/layout_registry.h"
 #include "platform/win32/save_filter.h"
 #include "platform/win32/text_window.h"
@@ -73,6 +74,47 @@ int ColumnCount(HWND list) {
   return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
+Box BoxOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The size of a label's text in the label's font: on one line, and wrapped to a width.
+class LabelText {
+ public:
+  LabelText(HWND label) : label_(label), dc_(GetDC(label)) {
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    if (dc_ && font) old_font_ = SelectObject(dc_, font);
+    const int length = GetWindowTextLengthW(label);
+    text_.assign(static_cast<size_t>(length) + 1, L'\0');
+    text_.resize(static_cast<size_t>(std::max(0, GetWindowTextW(label, text_.data(), length + 1))));
+  }
+  ~LabelText() {
+    if (!dc_) return;
+    if (old_font_) SelectObject(dc_, old_font_);
+    ReleaseDC(label_, dc_);
+  }
+  LabelText(const LabelText&) = delete;
+  LabelText& operator=(const LabelText&) = delete;
+
+  bool empty() const { return !dc_ || text_.empty(); }
+  int Width() {
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc_, text_.c_str(), static_cast<int>(text_.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    return r.right;
+  }
+  int WrappedHeight(int width) {
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc_, text_.c_str(), static_cast<int>(text_.size()), &r,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    return r.bottom;
+  }
+
+ private:
+  HWND label_;
+  HDC dc_;
+  HGDIOBJ old_font_ = nullptr;
+  std::wstring text_;
+};
+
 }  // namespace
 
 Win32Window::Win32Window(const DialogTemplate& tmpl, WindowEvents& events, HWND owner)
@@ -122,6 +164,7 @@ Win32Window::Win32Window(const DialogTemplate& tmpl, WindowEvents& events, HWND 
     }
   }
   dpi_ = WindowDpi(hwnd_);
+  FitLabels();
   target_->store(hwnd_);
 }
 
@@ -145,6 +188,32 @@ HWND Win32Window::ListOf(int id) const {
 }
 
 int Win32Window::ScalePixels(int px) const { return MulDiv(px, dpi_, kBaseDpi); }
+
+// Labels whose text the dialog font makes longer than their template box get the room the
+// text needs (label_fit.h); the template's own boxes are left as they are elsewhere.
+void Win32Window::FitLabels() {
+  const int gap = ScalePixels(2);
+  for (Control& label : controls_) {
+    if (!label.hwnd || label.tmpl->kind != ControlKind::kStaticText ||
+        (label.tmpl->style & kCenter)) {
+      continue;
+    }
+    LabelText text(label.hwnd);
+    if (text.empty()) continue;
+    const int width = text.Width();
+    if (width <= label.base_rect.right - label.base_rect.left) continue;
+    std::vector<Box> others;
+    for (const Control& other : controls_) {
+      if (&other != &label && other.hwnd) others.push_back(BoxOf(other.base_rect));
+    }
+    const Box fitted = FitLabel(
+        BoxOf(label.base_rect), width, [&](int w) { return text.WrappedHeight(w); }, others,
+        base_client_.cx, base_client_.cy, gap);
+    label.base_rect = {fitted.left, fitted.top, fitted.right, fitted.bottom};
+    SetWindowPos(label.hwnd, nullptr, fitted.left, fitted.top, fitted.width(), fitted.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
 
 // --- Modal run ---
 

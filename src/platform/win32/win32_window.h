@@ -102,6 +102,7 @@ class Win32Window : public Window {
   void OnListKey(Control& control, WORD key);
   void ShowRowMenu(Control& control, int row);
   void LayOut();
+  void FitLabels();
   void RestoreLayout();
   void SaveLayout();
   SIZE FrameSize() const;
