@@ -5,7 +5,8 @@ unreadable are ignored (the template's size, the list's own widths) and written 
 
 Every program of the prefix runs inside the lab's PC namespace, as in wine_window_lab.py
 (its WineLab class); the window is resized with xdotool and its size read back with
-xdotool, the registry with the prefix's own reg.exe.
+xdotool, the registry with the prefix's own reg.exe. A move to a screen of another DPI is
+told by tests/win32/dpi_change.exe.
 
   python3 tests/lab/wine_layout_lab.py <build/win64> <camsim> [--unprivileged]
 
@@ -146,6 +147,29 @@ def main():
                                                                         fresh.get("height")))
         wl.check(fresh.get(COLUMNS, ("", ""))[1] == saved[COLUMNS][1],
                  "the list's own widths are written in place of the unreadable ones")
+
+        # Moved to a screen of 144 DPI (told by tests/win32/dpi_change.exe; Wine never
+        # says it): the window takes the size Windows suggests, the list's columns widen
+        # with it, and what is remembered stays at 96 DPI.
+        shutil.copy(os.path.join(lab.win64_dir, "dpi_change.exe"), lab.programs)
+
+        def move_to_144_dpi():
+            out = wl.run_wine(lab.in_pc(["wine64", os.path.join(lab.programs, "dpi_change.exe"),
+                                         wl.CAPTION, "144"]))
+            width, height = window_size(lab)
+            print("at 144 DPI: window %s, client %dx%d" % (out.strip(), width, height))
+            wl.check(abs(width - default[0] * 1.5) <= 12 and abs(height - default[1] * 1.5) <= 30,
+                     "at 144 DPI the window takes the suggested size")
+
+        run_once(lab, move_to_144_dpi)
+        scaled = stored(lab)
+        near = lambda a, b, slack: all(abs(int(x) - int(y)) <= slack for x, y in zip(a, b))
+        wl.check(near((scaled["width"][1], scaled["height"][1]), default_client, 20),
+                 "after a DPI change the size is remembered at 96 DPI (%dx%d)" %
+                 (scaled["width"][1], scaled["height"][1]))
+        wl.check(near(scaled[COLUMNS][1].split(","), saved[COLUMNS][1].split(","), 1),
+                 "after a DPI change the column widths are remembered at 96 DPI (%s)" %
+                 scaled[COLUMNS][1])
 
         # Too large for the screen (1024x768 here): cut to the screen.
         put(lab, "width", "REG_DWORD", 5000)

@@ -69,6 +69,19 @@ int WindowDpi(HWND hwnd) {
   return dpi > 0 ? dpi : kBaseDpi;
 }
 
+// The dialog manager of Windows 10 1703 and later moves and resizes a per-monitor aware
+// dialog's controls to their template places on a DPI change; the window lays its controls
+// out itself (stretched ones included), so it keeps only the manager's font update.
+void KeepDialogLayoutOnDpiChange(HWND hwnd) {
+  constexpr int kDisableResize = 0x0002;           // DDC_DISABLE_RESIZE
+  constexpr int kDisableControlRelayout = 0x0004;  // DDC_DISABLE_CONTROL_RELAYOUT
+  static const auto set_behavior =
+      User32Function<BOOL(WINAPI*)(HWND, int, int)>("SetDialogDpiChangeBehavior");
+  if (!set_behavior) return;
+  const int bits = kDisableResize | kDisableControlRelayout;
+  set_behavior(hwnd, bits, bits);
+}
+
 int ColumnCount(HWND list) {
   HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
@@ -164,6 +177,7 @@ Win32Window::Win32Window(const DialogTemplate& tmpl, WindowEvents& events, HWND 
     }
   }
   dpi_ = WindowDpi(hwnd_);
+  KeepDialogLayoutOnDpiChange(hwnd_);
   FitLabels();
   target_->store(hwnd_);
 }
@@ -316,13 +330,14 @@ INT_PTR Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       LayOut();
       return FALSE;
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return FALSE;  // the dialog manager's own handling updates the fonts
     case WM_GETMINMAXINFO: {
       if (!template_.resizable || base_client_.cx == 0) return FALSE;
-      RECT r{0, 0, base_client_.cx, base_client_.cy};
-      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+      const SIZE frame = FrameSize();
       auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-      info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+      info->ptMinTrackSize = {base_client_.cx + frame.cx, base_client_.cy + frame.cy};
       return TRUE;
     }
     case kDrainMessage:
@@ -459,9 +474,16 @@ void Win32Window::LayOut() {
 
 // Width and height the frame (borders, caption) adds to the client area.
 SIZE Win32Window::FrameSize() const {
+  static const auto adjust_for_dpi =
+      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
   RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+  // The frame at the window's own DPI (its monitor's), where Windows can say it.
+  if (!adjust_for_dpi || !adjust_for_dpi(&r, style, FALSE, ex_style, static_cast<UINT>(dpi_))) {
+    r = {0, 0, 0, 0};
+    AdjustWindowRectEx(&r, style, FALSE, ex_style);
+  }
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -539,6 +561,32 @@ void Win32Window::SaveLayout() {
     if (!widths.empty()) layout.column_widths[c.tmpl->id] = std::move(widths);
   }
   WriteLayout(template_.settings_name, layout);
+}
+
+// Moved to a screen of another DPI: what the window holds in pixels (its template size, the
+// controls' places, the column widths) is scaled to the new DPI, and the window takes the
+// place and size Windows suggests; the controls are then laid out from the scaled places.
+void Win32Window::OnDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi > 0 && dpi != dpi_) {
+    const int old = dpi_;
+    const auto scale = [&](LONG v) { return static_cast<LONG>(MulDiv(v, dpi, old)); };
+    base_client_ = {scale(base_client_.cx), scale(base_client_.cy)};
+    for (Control& c : controls_) {
+      RECT& r = c.base_rect;
+      r = {scale(r.left), scale(r.top), scale(r.right), scale(r.bottom)};
+      if (c.tmpl->kind != ControlKind::kListView || !c.hwnd) continue;
+      for (int column = 0; column < ColumnCount(c.hwnd); ++column) {
+        const int px = static_cast<int>(SendMessageW(c.hwnd, LVM_GETCOLUMNWIDTH, column, 0));
+        SendMessageW(c.hwnd, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(scale(px), 0));
+      }
+    }
+    dpi_ = dpi;
+  }
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut();
+  // Every control is drawn afresh: moved labels otherwise keep parts of their old text.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // --- Controls ---

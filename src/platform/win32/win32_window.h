@@ -105,6 +105,7 @@ class Win32Window : public Window {
   void FitLabels();
   void RestoreLayout();
   void SaveLayout();
+  void OnDpiChanged(int dpi, const RECT& suggested);
   SIZE FrameSize() const;
   void CheckLengthLimit(Control& control);
   void TrackFocus();
