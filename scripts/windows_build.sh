@@ -14,7 +14,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$repo/build/win64
 
-packages=(g++-mingw-w64-x86-64-posix cmake ninja-build zip)
+packages=(g++-mingw-w64-x86-64-posix cmake ninja-build zip python3)
 if [ "${1:-}" = --with-wine ]; then packages+=(wine64 fonts-wine); fi
 missing=()
 for p in "${packages[@]}"; do
