@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LabelRoom,
     ::testing::Values(
         LabelCase{"FitsAsItIs", kLabel, 90, 14, kLabel},
+        // A box of three lines, meant to wrap, holds its text: left as it is.
+        LabelCase{"FitsWrappedInItsBox", {12, 160, 108, 202}, 170, 14, {12, 160, 108, 202}},
         LabelCase{"WidensToItsText", {12, 248, 80, 262}, 90, 14, {12, 248, 102, 262}},
         // No room to the right: two lines, centred on the label's middle.
         LabelCase{"WrapsWhenTheNeighbourIsInTheWay", kLabel, 101, 14, {12, 241, 108, 269}},

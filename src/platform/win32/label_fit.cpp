@@ -14,7 +14,10 @@ bool SharesColumns(const Box& a, const Box& b) { return a.left < b.right && b.le
 
 Box FitLabel(Box label, int text_width, const std::function<int(int)>& wrapped_height,
              const std::vector<Box>& others, int client_width, int client_height, int gap) {
-  if (text_width <= label.width()) return label;
+  // A text that fits its box on one line, or wrapped as the box already lets it wrap.
+  if (text_width <= label.width() || wrapped_height(label.width()) <= label.height()) {
+    return label;
+  }
 
   int right_limit = client_width - gap;
   for (const Box& other : others) {

@@ -2,7 +2,9 @@
 // when the dialog font is wider than the one the template was drawn with (a Latin text in a
 // substituted Korean face): the label first widens to its right, as far as the next control
 // on its row; a text still too long then wraps onto more lines, the label growing about its
-// middle between the controls above and below it. Plain geometry (client pixels), no Win32.
+// middle between the controls above and below it. A text that fits its box, on one line or
+// wrapped as a box of several lines lets it, is left alone. Plain geometry (client pixels),
+// no Win32.
 #pragma once
 
 #include <functional>
