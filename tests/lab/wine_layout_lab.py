@@ -171,6 +171,20 @@ def main():
                  "after a DPI change the column widths are remembered at 96 DPI (%s)" %
                  scaled[COLUMNS][1])
 
+        # Left maximised: it starts maximised, so it is still maximised at Exit, and what
+        # is remembered is the size it has when not maximised. (With no window manager Wine
+        # does not resize the X window of a maximised one: the stored values tell.)
+        put(lab, "width", "REG_DWORD", default_client[0])
+        put(lab, "height", "REG_DWORD", default_client[1])
+        put(lab, "maximized", "REG_DWORD", 1)
+        run_once(lab)
+        kept = stored(lab)
+        wl.check(kept.get("maximized") == ("REG_DWORD", 1) and
+                 (kept["width"][1], kept["height"][1]) == default_client,
+                 "remembered maximised, it starts so and is remembered so, with its size when "
+                 "not maximised (%s, %s)" % (kept["width"][1], kept["height"][1]))
+        put(lab, "maximized", "REG_DWORD", 0)
+
         # Too large for the screen (1024x768 here): cut to the screen.
         put(lab, "width", "REG_DWORD", 5000)
         put(lab, "height", "REG_DWORD", 4000)
