@@ -3,10 +3,12 @@
 #
 #   scripts/wine_lab.sh [LINUX_BUILD_DIR]
 #
-# Cross-builds build/win64 (scripts/windows_build.sh --with-wine: installs MinGW-w64 and
-# Wine when missing), builds the simulated camera (camsim) in the Linux build
+# Cross-builds build/win64 (scripts/windows_build.sh --with-wine --installer: installs
+# MinGW-w64, Wine and NSIS when missing), builds the simulated camera (camsim) in the Linux build
 # LINUX_BUILD_DIR (default build/test; configured when it does not exist), then runs
-# tests/lab/wine_window_lab.py three times: as root, --unprivileged, and --generate 1000.
+# tests/lab/wine_window_lab.py three times: as root, --unprivileged, and --generate 1000,
+# then tests/lab/wine_layout_lab.py (the remembered window layout) and
+# tests/lab/wine_installer_lab.py (the installer).
 # Prints the time of each step. Exits 0 when every run passed, 77 when the machine cannot
 # run the test (not root, no Xvfb), 1 otherwise.
 set -uo pipefail
@@ -25,7 +27,7 @@ step() { # prints the time of the step that ended
   step_started=$SECONDS
 }
 
-bash "$repo/scripts/windows_build.sh" --with-wine || exit 1
+bash "$repo/scripts/windows_build.sh" --with-wine --installer || exit 1
 step "cross-build (build/win64)"
 
 launcher=()
@@ -48,6 +50,18 @@ for options in "" "--unprivileged" "--generate 1000"; do
   [ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
   step "wine lab ${options:-(root)} (status $status)"
 done
+# The remembered window layout (size and column widths in the registry).
+python3 "$repo/tests/lab/wine_layout_lab.py" "$repo/build/win64" "$linux_build/tools/camsim/camsim"
+status=$?
+[ $status -eq 77 ] && skipped=1
+[ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
+step "wine layout lab (status $status)"
+# The installer: silent install, the installed program, silent uninstall.
+python3 "$repo/tests/lab/wine_installer_lab.py" "$repo/build/win64"
+status=$?
+[ $status -eq 77 ] && skipped=1
+[ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
+step "wine installer lab (status $status)"
 
 echo "== total: $((SECONDS - started)) s"
 if [ $failed -ne 0 ]; then exit 1; fi

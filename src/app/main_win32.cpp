@@ -23,6 +23,7 @@
 #include "platform/win32/win32_icmp_socket.h"
 #include "platform/win32/win32_udp_socket.h"
 #include "platform/win32/win32_ui_backend.h"
+#include "platform/win32/working_folder.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::fflush(stderr);
     return action.exit_status;
   }
+  // ipset.txt and cam.lst are written in the working folder: one the user may write in.
+  win32::UseWritableWorkingFolder();
   win32::Win32UiBackend ui;
   win32::SocketEvents socket_events;
   win32::Win32HostInfo host;

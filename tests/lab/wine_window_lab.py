@@ -373,7 +373,7 @@ def finish(lab):
     check(lab.app.returncode == 0, "the program ended with status 0")
     farewells = [line for line in lab.camsim_log().splitlines()
                  if " rx %s:" % PC_ADDRESS in line and "cmd=destroyee" in line]
-    check(len(farewells) >= 1, "the farewell reached the devices' segment")
+    check(len(farewells) == 2, "Exit: two farewells reached the devices, as on Linux (Exit, end)")
     return 0
 
 

@@ -9,6 +9,8 @@
 
 #include "platform/win32/dialog_bytes.h"
 #include "platform/win32/icon_handle.h"
+#include "platform/win32/label_fit.h"
+#include "platform/win32/layout_registry.h"
 #include "platform/win32/save_filter.h"
 #include "platform/win32/text_window.h"
 #include "platform/win32/wide_text.h"
@@ -44,6 +46,87 @@ std::string CutToLength(std::string text, int max, const Window::TextLength& len
   }
   return text;
 }
+
+// A function of user32 that older Windows lacks, looked up so that the program still
+// starts there.
+template <typename Function>
+Function User32Function(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  FARPROC found = user32 ? GetProcAddress(user32, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+// The window's DPI: its monitor's under per-monitor awareness (Windows 10 1607 and later),
+// else the screen's.
+int WindowDpi(HWND hwnd) {
+  static const auto get_dpi = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (get_dpi) {
+    if (const UINT dpi = get_dpi(hwnd); dpi > 0) return static_cast<int>(dpi);
+  }
+  HDC dc = GetDC(hwnd);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : kBaseDpi;
+  if (dc) ReleaseDC(hwnd, dc);
+  return dpi > 0 ? dpi : kBaseDpi;
+}
+
+// The dialog manager of Windows 10 1703 and later moves and resizes a per-monitor aware
+// dialog's controls to their template places on a DPI change; the window lays its controls
+// out itself (stretched ones included), so it keeps only the manager's font update.
+void KeepDialogLayoutOnDpiChange(HWND hwnd) {
+  constexpr int kDisableResize = 0x0002;           // DDC_DISABLE_RESIZE
+  constexpr int kDisableControlRelayout = 0x0004;  // DDC_DISABLE_CONTROL_RELAYOUT
+  static const auto set_behavior =
+      User32Function<BOOL(WINAPI*)(HWND, int, int)>("SetDialogDpiChangeBehavior");
+  if (!set_behavior) return;
+  const int bits = kDisableResize | kDisableControlRelayout;
+  set_behavior(hwnd, bits, bits);
+}
+
+int ColumnCount(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+Box BoxOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The size of a label's text in the label's font: on one line, and wrapped to a width.
+class LabelText {
+ public:
+  LabelText(HWND label) : label_(label), dc_(GetDC(label)) {
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    if (dc_ && font) old_font_ = SelectObject(dc_, font);
+    const int length = GetWindowTextLengthW(label);
+    text_.assign(static_cast<size_t>(length) + 1, L'\0');
+    text_.resize(static_cast<size_t>(std::max(0, GetWindowTextW(label, text_.data(), length + 1))));
+  }
+  ~LabelText() {
+    if (!dc_) return;
+    if (old_font_) SelectObject(dc_, old_font_);
+    ReleaseDC(label_, dc_);
+  }
+  LabelText(const LabelText&) = delete;
+  LabelText& operator=(const LabelText&) = delete;
+
+  bool empty() const { return !dc_ || text_.empty(); }
+  int Width() {
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc_, text_.c_str(), static_cast<int>(text_.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    return r.right;
+  }
+  int WrappedHeight(int width) {
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc_, text_.c_str(), static_cast<int>(text_.size()), &r,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    return r.bottom;
+  }
+
+ private:
+  HWND label_;
+  HDC dc_;
+  HGDIOBJ old_font_ = nullptr;
+  std::wstring text_;
+};
 
 }  // namespace
 
@@ -93,6 +176,9 @@ Win32Window::Win32Window(const DialogTemplate& tmpl, WindowEvents& events, HWND 
       if (icon) SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
     }
   }
+  dpi_ = WindowDpi(hwnd_);
+  KeepDialogLayoutOnDpiChange(hwnd_);
+  FitLabels();
   target_->store(hwnd_);
 }
 
@@ -115,11 +201,32 @@ HWND Win32Window::ListOf(int id) const {
   return (c && c->tmpl->kind == ControlKind::kListView) ? c->hwnd : nullptr;
 }
 
-int Win32Window::ScalePixels(int px) const {
-  HDC dc = GetDC(hwnd_);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : kBaseDpi;
-  if (dc) ReleaseDC(hwnd_, dc);
-  return MulDiv(px, dpi, kBaseDpi);
+int Win32Window::ScalePixels(int px) const { return MulDiv(px, dpi_, kBaseDpi); }
+
+// Labels whose text the dialog font makes longer than their template box get the room the
+// text needs (label_fit.h); the template's own boxes are left as they are elsewhere.
+void Win32Window::FitLabels() {
+  const int gap = ScalePixels(2);
+  for (Control& label : controls_) {
+    if (!label.hwnd || label.tmpl->kind != ControlKind::kStaticText ||
+        (label.tmpl->style & kCenter)) {
+      continue;
+    }
+    LabelText text(label.hwnd);
+    if (text.empty()) continue;
+    const int width = text.Width();
+    if (width <= label.base_rect.right - label.base_rect.left) continue;
+    std::vector<Box> others;
+    for (const Control& other : controls_) {
+      if (&other != &label && other.hwnd) others.push_back(BoxOf(other.base_rect));
+    }
+    const Box fitted = FitLabel(
+        BoxOf(label.base_rect), width, [&](int w) { return text.WrappedHeight(w); }, others,
+        base_client_.cx, base_client_.cy, gap);
+    label.base_rect = {fitted.left, fitted.top, fitted.right, fitted.bottom};
+    SetWindowPos(label.hwnd, nullptr, fitted.left, fitted.top, fitted.width(), fitted.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 // --- Modal run ---
@@ -138,7 +245,8 @@ int Win32Window::RunModal() {
   if (!ended_ && hwnd_) {
     const bool owner_enabled = owner_ && IsWindowEnabled(owner_);
     if (owner_) EnableWindow(owner_, FALSE);
-    ShowWindow(hwnd_, SW_SHOW);
+    RestoreLayout();
+    ShowWindow(hwnd_, restored_maximized_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     SetForegroundWindow(hwnd_);
     if (FocusedControl() < 0) {
       HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
@@ -177,6 +285,7 @@ void Win32Window::EndDialog(int result) {
 void Win32Window::Destroy() {
   target_->store(nullptr);
   if (queue_) queue_->Close();
+  SaveLayout();
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
     DestroyWindow(hwnd_);
@@ -221,13 +330,14 @@ INT_PTR Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       LayOut();
       return FALSE;
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return FALSE;  // the dialog manager's own handling updates the fonts
     case WM_GETMINMAXINFO: {
       if (!template_.resizable || base_client_.cx == 0) return FALSE;
-      RECT r{0, 0, base_client_.cx, base_client_.cy};
-      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+      const SIZE frame = FrameSize();
       auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-      info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+      info->ptMinTrackSize = {base_client_.cx + frame.cx, base_client_.cy + frame.cy};
       return TRUE;
     }
     case kDrainMessage:
@@ -358,6 +468,125 @@ void Win32Window::LayOut() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// --- Remembered layout and DPI ---
+
+// Width and height the frame (borders, caption) adds to the client area.
+SIZE Win32Window::FrameSize() const {
+  static const auto adjust_for_dpi =
+      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT r{0, 0, 0, 0};
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+  // The frame at the window's own DPI (its monitor's), where Windows can say it.
+  if (!adjust_for_dpi || !adjust_for_dpi(&r, style, FALSE, ex_style, static_cast<UINT>(dpi_))) {
+    r = {0, 0, 0, 0};
+    AdjustWindowRectEx(&r, style, FALSE, ex_style);
+  }
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// After OnInitDialog (the lists have their columns then) and before the window shows: the
+// size, maximised state and column widths the window was last closed with.
+void Win32Window::RestoreLayout() {
+  if (!hwnd_ || !template_.resizable || template_.settings_name.empty() || restored_) return;
+  restored_ = true;
+  std::vector<std::pair<int, size_t>> lists;
+  for (const Control& c : controls_) {
+    if (c.tmpl->kind != ControlKind::kListView || !c.hwnd) continue;
+    const int columns = ColumnCount(c.hwnd);
+    if (columns > 0) lists.emplace_back(c.tmpl->id, static_cast<size_t>(columns));
+  }
+  const RememberedLayout layout = ReadLayout(template_.settings_name, lists);
+  if (layout.client) {
+    const SIZE frame = FrameSize();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    Extent available{};
+    RECT work{};
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      work = monitor.rcWork;
+      available = {work.right - work.left - frame.cx, work.bottom - work.top - frame.cy};
+    }
+    // A size remembered from a larger screen is cut to this one.
+    const Extent client =
+        FitClientSize(*layout.client, dpi_, {base_client_.cx, base_client_.cy}, available);
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    const int width = client.width + frame.cx;
+    const int height = client.height + frame.cy;
+    int x = now.left;
+    int y = now.top;
+    // Grown, it stays on the screen's work area.
+    if (available.width > 0) {
+      x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+      y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+    }
+    SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  restored_maximized_ = layout.maximized;
+  for (const auto& [id, widths] : layout.column_widths) {
+    HWND list = ListOf(id);
+    for (size_t column = 0; list && column < widths.size(); ++column) {
+      SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(ScalePixels(widths[column]), 0));
+    }
+  }
+}
+
+// On closing: the client size of the window's normal (not maximised) state, whether it was
+// maximised, and its lists' column widths, all at 96 DPI.
+void Win32Window::SaveLayout() {
+  if (!restored_ || !hwnd_) return;
+  RememberedLayout layout;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(hwnd_, &placement)) {
+    const SIZE frame = FrameSize();
+    const RECT& normal = placement.rcNormalPosition;
+    layout.client = PlausibleExtent(FromDpi(normal.right - normal.left - frame.cx, dpi_),
+                                    FromDpi(normal.bottom - normal.top - frame.cy, dpi_));
+    layout.maximized =
+        placement.showCmd == SW_SHOWMAXIMIZED ||
+        (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED));
+  }
+  for (const Control& c : controls_) {
+    if (c.tmpl->kind != ControlKind::kListView || !c.hwnd) continue;
+    const int columns = ColumnCount(c.hwnd);
+    std::vector<int> widths;
+    for (int column = 0; column < columns; ++column) {
+      const int px = static_cast<int>(SendMessageW(c.hwnd, LVM_GETCOLUMNWIDTH, column, 0));
+      widths.push_back(std::clamp(FromDpi(px, dpi_), kMinColumnWidth, kMaxColumnWidth));
+    }
+    if (!widths.empty()) layout.column_widths[c.tmpl->id] = std::move(widths);
+  }
+  WriteLayout(template_.settings_name, layout);
+}
+
+// Moved to a screen of another DPI: what the window holds in pixels (its template size, the
+// controls' places, the column widths) is scaled to the new DPI, and the window takes the
+// place and size Windows suggests; the controls are then laid out from the scaled places.
+void Win32Window::OnDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi > 0 && dpi != dpi_) {
+    const int old = dpi_;
+    const auto scale = [&](LONG v) { return static_cast<LONG>(MulDiv(v, dpi, old)); };
+    base_client_ = {scale(base_client_.cx), scale(base_client_.cy)};
+    for (Control& c : controls_) {
+      RECT& r = c.base_rect;
+      r = {scale(r.left), scale(r.top), scale(r.right), scale(r.bottom)};
+      if (c.tmpl->kind != ControlKind::kListView || !c.hwnd) continue;
+      for (int column = 0; column < ColumnCount(c.hwnd); ++column) {
+        const int px = static_cast<int>(SendMessageW(c.hwnd, LVM_GETCOLUMNWIDTH, column, 0));
+        SendMessageW(c.hwnd, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(scale(px), 0));
+      }
+    }
+    dpi_ = dpi;
+  }
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut();
+  // Every control is drawn afresh: moved labels otherwise keep parts of their old text.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // --- Controls ---
@@ -547,9 +776,7 @@ void Win32Window::WidenColumnFor(int list_id, int column, const std::string& sam
 void Win32Window::SetCellText(int list_id, int row, int column, const std::string& utf8) {
   HWND list = ListOf(list_id);
   if (!list || row < 0 || column < 0 || row >= RowCount(list_id)) return;
-  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-  if (column >= columns) return;
+  if (column >= ColumnCount(list)) return;
   std::wstring text = Widen(utf8);
   LVITEMW item{};
   item.iSubItem = column;

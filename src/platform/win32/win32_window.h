@@ -102,6 +102,11 @@ class Win32Window : public Window {
   void OnListKey(Control& control, WORD key);
   void ShowRowMenu(Control& control, int row);
   void LayOut();
+  void FitLabels();
+  void RestoreLayout();
+  void SaveLayout();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  SIZE FrameSize() const;
   void CheckLengthLimit(Control& control);
   void TrackFocus();
   void Destroy();
@@ -116,6 +121,9 @@ class Win32Window : public Window {
   HWND hwnd_ = nullptr;
   std::vector<Control> controls_;
   SIZE base_client_{};
+  int dpi_ = 96;                     // the DPI base_client_, the base rects and the columns are at
+  bool restored_ = false;            // the remembered layout was applied (and is saved on closing)
+  bool restored_maximized_ = false;  // shown maximised, as it was left
   std::map<int, int> system_menu_commands_;  // menu id -> command
   HICON icon_big_ = nullptr;
   HICON icon_small_ = nullptr;
