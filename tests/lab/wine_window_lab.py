@@ -64,8 +64,14 @@ STATIC_CAMERA = ("10.77.1.10", "00:1A:2B:3C:4D:01")  # password 1234 (demo-devic
 FREE_ADDRESS = "10.77.1.77"
 OCCUPIED_ADDRESS = "10.77.0.50"  # a host of the lab (lab.sh --host-addr) answers there
 MUTE_ADDRESS = "10.77.0.60"  # a host that ignores echo requests (lab.sh --mute-addr) holds it
+# Another subnet on the cameras' segment, which the PC (no default route) has no route to:
+# the host that answers ping and the one that ignores echo hold an address there too.
+OTHER_FREE = "10.99.0.77"
+OTHER_PING_HOLDER = "10.99.0.50"
+OTHER_MUTE_HOLDER = "10.99.0.60"
 WRONG_PASSWORD = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!"
 OCCUPIED = "Input address is occupied Please check it again. ~!"
+NO_OUTCOME = "There's something wrong in Server.~!"
 # The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
 PROBE_WAIT = 40
 
@@ -199,6 +205,10 @@ class WineLab:
         run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
             env=self.lab_env())
         self.lab_up = True
+        if not self.generate:
+            for role, address in (("host", OTHER_PING_HOLDER), ("mute", OTHER_MUTE_HOLDER)):
+                run(["ip", "-n", "%s-%s" % (self.name, role), "addr", "add", address + "/24",
+                     "dev", "eth0"])
         self.start_display()
         for program in ("ardvix.exe", "control_probe.exe", "text_codec_check.exe",
                         "file_open_check.exe"):
@@ -289,6 +299,9 @@ class WineLab:
         deliver the two clicks too far apart (or the first only activates the window, there
         being no window manager): one more double click then, said in the output."""
         loaded = lambda: self.probe("text", CAPTION, str(IDC_MAC)).strip().upper() == mac
+        # The form keeps the MAC of a camera it held before (a change forgets the camera,
+        # not the form's texts): emptied, it shows the MAC again only when this row loads.
+        self.probe("settext", CAPTION, str(IDC_MAC), "")
         self.double_click_row(row)
         try:
             wait_for(loaded, 10, "the double-clicked camera loaded into the form")
@@ -329,6 +342,37 @@ class WineLab:
                 found.append(line)
         return found
 
+    def pc_exec(self, *command, check=True):
+        """A command of the lab's PC namespace (not of the prefix), as root."""
+        return run(["ip", "netns", "exec", self.name + "-pc"] + list(command), check=check)
+
+    def device_addresses(self):
+        """The IPv4 addresses the simulated cameras hold."""
+        out = run(["ip", "-n", self.name + "-cams", "-4", "-o", "addr", "show", "dev",
+                   "eth0"]).stdout
+        return {line.split()[3].split("/")[0] for line in out.splitlines()}
+
+    def requests(self, command):
+        """The camsim log lines of requests of this command that came from the PC."""
+        return [line for line in self.camsim_log().splitlines()
+                if " rx %s:" % PC_ADDRESS in line and "cmd=" + command in line]
+
+    def change_address(self, address, password=None, screenshot=None):
+        """Fills the form's address (and password), presses "IP Change" and gives the text
+        of the box that answers."""
+        if password is not None:
+            self.probe("settext", CAPTION, str(IDC_PASSWORD), password)
+        self.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
+        self.probe("click", CAPTION, str(IDC_IP_CHANGE))
+        return self.wait_message(PROBE_WAIT, screenshot)
+
+    def load_device(self, ip, mac):
+        """Double-clicks the row of this device until it is in the form."""
+        row = wait_for(lambda: [i for i, r in enumerate(self.rows())
+                                if (r[0], r[1].upper()) == (ip, mac)], 30,
+                       "%s listed at %s" % (mac, ip))[0]
+        self.load_row(row, mac)
+
     def camsim_log(self):
         with open(os.path.join(self.state, self.name, "camsim.log"), encoding="utf-8",
                   errors="replace") as f:
@@ -363,6 +407,99 @@ def finish(lab):
                  if " rx %s:" % PC_ADDRESS in line and "cmd=destroyee" in line]
     check(len(farewells) >= 1, "the farewell reached the devices' segment")
     return 0
+
+
+def same_subnet(lab, screenshots):
+    """The main use on the static camera in the PC's own subnet: the refusals first, then
+    the change; each on the camera loaded afresh."""
+    for password, address, expected in (
+            ("4321", FREE_ADDRESS, WRONG_PASSWORD),
+            ("1234", OCCUPIED_ADDRESS, OCCUPIED),
+            # Seen through the neighbour table (GetIpNetTable2) only.
+            ("1234", MUTE_ADDRESS, OCCUPIED),
+            ("1234", FREE_ADDRESS, "Camera changed IP Address")):
+        lab.load_device(*STATIC_CAMERA)
+        shot = None
+        if screenshots and expected == WRONG_PASSWORD:
+            shot = os.path.join(screenshots, "windows_message.png")
+        message = lab.change_address(address, password, shot)
+        check(message == expected, "IP Change to %s with password %s: \"%s\"" %
+              (address, password, message))
+    moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
+                              r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
+    check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
+    check(len(lab.requests("ipaddrset")) == 1,
+          "one ipaddrset reached the camera (none for the refusals)")
+
+
+def ping_console(lab, address, screenshots):
+    """"Ping": Windows' ping in a console window of its own, from the camera's adapter."""
+    lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
+    lab.probe("click", CAPTION, str(IDC_PING))
+    consoles = wait_for(lambda: [p for p in lab.prefix_processes("cmd.exe") if "ping" in p],
+                        20, "the console of the Ping button")
+    print("console: " + " | ".join(consoles))
+    check(any(" /k ping -n 4 -S %s %s" % (PC_ADDRESS, address) in p for p in consoles),
+          "Ping opens a console that stays (cmd /k) with Windows' ping: four echo requests "
+          "to %s from the adapter the camera answered on" % address)
+    # Wine's own ping.exe runs in it (what it prints is shown in the console only).
+    time.sleep(1)
+    print("ping.exe seen: %s" % (lab.prefix_processes("ping.exe") or "no (already ended)"))
+    if screenshots:
+        time.sleep(4)  # the four echo requests
+        lab.screenshot(os.path.join(screenshots, "windows_ping.png"))
+
+
+def other_subnet(lab):
+    """The field laptop: the PC has no default route and the camera is moved into another
+    subnet of its segment. Windows routes echo requests and only an administrator adds
+    routes, so without a route there the new address cannot be probed where the camera
+    is: the change is refused and nothing is sent (its silence must not read as "free";
+    a host holds the address tried). With the on-link route an administrator adds
+    (route add 10.99.0.0 mask 255.255.255.0 10.77.0.1), as on Linux: one that a host of
+    that subnet holds is refused as occupied, whether the host answers ping or ignores
+    echo requests, also when the PC resolved that host shortly before; a free one lets the
+    camera move and be listed there again."""
+    check("default" not in lab.pc_exec("ip", "-4", "route", "show").stdout,
+          "the PC has no default route")
+    mac = STATIC_CAMERA[1]
+    lab.load_device(FREE_ADDRESS, mac)
+    lab.probe("settext", CAPTION, str(IDC_PASSWORD), "1234")
+    changes_before = len(lab.requests("ipaddrset"))
+
+    def refused(name, address, expected):
+        message = lab.change_address(address)
+        check(message == expected, "other subnet, %s (%s): \"%s\"" % (name, address, message))
+        check(lab.probe("text", CAPTION, str(IDC_STATUS)).strip() == expected,
+              "the status line says so")
+        check(lab.probe("enabled", CAPTION, str(IDC_IP_CHANGE)).strip() == "1",
+              "\"IP Change\" can be pressed again")
+        check(len(lab.requests("ipaddrset")) == changes_before and
+              FREE_ADDRESS in lab.device_addresses(), "nothing was sent, the camera stayed")
+
+    refused("no route there, a host holds it", OTHER_PING_HOLDER, NO_OUTCOME)
+    lab.pc_exec("ip", "route", "add", OTHER_PING_HOLDER.rsplit(".", 1)[0] + ".0/24", "dev", "eth0")
+    for name, address, resolve_first in (
+            ("holder answers ping", OTHER_PING_HOLDER, False),
+            ("holder ignores echo", OTHER_MUTE_HOLDER, False),
+            ("holder ignores echo, resolved shortly before", OTHER_MUTE_HOLDER, True)):
+        # Each case starts from an empty ARP cache, whatever the program could flush.
+        lab.pc_exec("ip", "neigh", "flush", "all")
+        if resolve_first:
+            # No echo reply comes, but the kernel resolves the holder by ARP.
+            lab.pc_exec("ping", "-c", "1", "-W", "1", "-I", "eth0", address, check=False)
+            time.sleep(2)
+        refused("on-link route, " + name, address, OCCUPIED)
+    message = lab.change_address(OTHER_FREE)
+    check(message == "Camera changed IP Address",
+          "other subnet, free address %s: \"%s\"" % (OTHER_FREE, message))
+    moved = wait_for(lambda: [r[0] for r in lab.rows() if r[1].upper() == mac] == [OTHER_FREE],
+                     30, "the camera listed at %s" % OTHER_FREE)
+    check(moved, "the camera is listed again, at %s only" % OTHER_FREE)
+    addresses = lab.device_addresses()
+    check(OTHER_FREE in addresses and FREE_ADDRESS not in addresses,
+          "the camera holds %s and no longer %s" % (OTHER_FREE, FREE_ADDRESS))
+    check(len(lab.requests("ipaddrset")) == changes_before + 1, "one more ipaddrset")
 
 
 def main():
@@ -424,48 +561,11 @@ def main():
         if args.screenshots:
             lab.screenshot(os.path.join(args.screenshots, "windows_main.png"))
 
-        # The refusals first, then the change; each on the camera loaded afresh.
-        for password, address, expected in (
-                ("4321", FREE_ADDRESS, WRONG_PASSWORD),
-                ("1234", OCCUPIED_ADDRESS, OCCUPIED),
-                # Seen through the neighbour table (GetIpNetTable2) only.
-                ("1234", MUTE_ADDRESS, OCCUPIED),
-                ("1234", FREE_ADDRESS, "Camera changed IP Address")):
-            row = [i for i, r in enumerate(lab.rows())
-                   if (r[0], r[1].upper()) == STATIC_CAMERA][0]
-            lab.load_row(row, STATIC_CAMERA[1])
-            lab.probe("settext", CAPTION, str(IDC_PASSWORD), password)
-            lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
-            lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
-            shot = None
-            if args.screenshots and expected == WRONG_PASSWORD:
-                shot = os.path.join(args.screenshots, "windows_message.png")
-            message = lab.wait_message(PROBE_WAIT, shot)
-            check(message == expected, "IP Change to %s with password %s: \"%s\"" %
-                  (address, password, message))
-        moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
-                                  r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
-        check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
-        changes = [line for line in lab.camsim_log().splitlines()
-                   if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
-        check(len(changes) == 1, "one ipaddrset reached the camera (none for the refusals)")
-
-        # "Ping": Windows' ping in a console window of its own, from the camera's adapter.
-        lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), FREE_ADDRESS)
-        lab.probe("click", CAPTION, str(IDC_PING))
-        consoles = wait_for(lambda: [p for p in lab.prefix_processes("cmd.exe") if "ping" in p],
-                            20, "the console of the Ping button")
-        print("console: " + " | ".join(consoles))
-        check(any(" /k ping -n 4 -S %s %s" % (PC_ADDRESS, FREE_ADDRESS) in p for p in consoles),
-              "Ping opens a console that stays (cmd /k) with Windows' ping: four echo requests "
-              "to %s from the adapter the camera answered on" % FREE_ADDRESS)
-        # Wine's own ping.exe runs in it (what it prints is shown in the console only).
-        time.sleep(1)
-        print("ping.exe seen: %s" % (lab.prefix_processes("ping.exe") or "no (already ended)"))
-        if args.screenshots:
-            time.sleep(4)  # the four echo requests
-            lab.screenshot(os.path.join(args.screenshots, "windows_ping.png"))
-
+        same_subnet(lab, args.screenshots)
+        other_subnet(lab)
+        # Last: without a window manager the console stays on top of the window, where it
+        # would take the clicks meant for the list.
+        ping_console(lab, OTHER_FREE, args.screenshots)
         return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
         print("FAIL " + str(error))

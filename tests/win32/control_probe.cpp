@@ -6,6 +6,7 @@
 //   control_probe text <caption> <id>          prints the control's text (WM_GETTEXT)
 //   control_probe rows <caption> <id>          prints a list view's rows, cells by TAB
 //   control_probe click <caption> <id>         posts BM_CLICK to a button
+//   control_probe enabled <caption> <id>       prints 1 when the control is enabled, else 0
 //   control_probe gone <caption> <seconds>     exit 0 once no such window exists
 //   control_probe settext <caption> <id> <text>   sets an edit's text (WM_SETTEXT)
 //   control_probe setip <caption> <id> <a.b.c.d>  fills an IP address field
@@ -160,6 +161,10 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"rows") return ReadRows(control) ? 0 : 1;
+  if (command == L"enabled") {
+    Print(IsWindowEnabled(control) ? "1\n" : "0\n");
+    return 0;
+  }
   if (command == L"settext" && argc >= 5) {
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
     return 0;
