@@ -14,9 +14,10 @@ that reads controls by id from another process (Wine has no accessibility bridge
                                        [--unprivileged]
                                        [--screenshots DIR]
 
-With --unprivileged every program of the prefix (the wineserver, which creates the
-sockets, included) runs without any capability, as a normal user's would: no raw socket,
-ICMP only through the datagram socket that ping_group_range allows.
+With --unprivileged the prefix belongs to a normal user's account (ardvixlab, a system
+account without login, created when missing) and every program of it, the wineserver that
+creates the sockets included, runs as that user without any capability: no raw socket,
+ICMP only through the datagram socket that the namespace's ping_group_range allows.
 With --generate N the segment holds N generated devices instead of the demo ones (the
 discovery burst: every one must be listed, once), and the main use is left out.
 With --screenshots, DIR gets windows_main.png (the devices found),
@@ -29,6 +30,7 @@ root, no wine64, no Xvfb).
 
 import argparse
 import os
+import pwd
 import secrets
 import select
 import shutil
@@ -40,6 +42,7 @@ import tempfile
 import time
 
 SKIP = 77
+LAB_USER = "ardvixlab"
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LAB = os.path.join(REPO, "scripts", "lab.sh")
 DEVICES = os.path.join(REPO, "tools", "camsim", "demo-devices.txt")
@@ -75,6 +78,34 @@ NO_OUTCOME = "There's something wrong in Server.~!"
 # The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
 PROBE_WAIT = 40
 
+# The batch: ten more cameras, one with another password; a host that ignores echo holds
+# an address of the range (the host of lab.sh --mute-addr holds it too).
+BATCH_CAMERAS = [
+    "ip=10.77.2.%d mac=00:1A:2B:3C:5D:%02d id=admin password=%s gateway=10.77.0.254 "
+    "mask=255.255.0.0 bootproto=static webport=80 move-address"
+    % (10 + i, 10 + i, "9999" if i == 6 else "1234") for i in range(10)]
+BATCH_ODD_CAMERA = "00:1A:2B:3C:5D:16"  # the one whose password is not 1234
+BATCH_FIRST = "10.77.3.150"
+BATCH_MUTE_HOLDER = "10.77.3.153"
+# The plan for ten cameras in list order; the refused camera's address stays unused.
+BATCH_PLAN = ["10.77.3.%d" % n for n in (150, 151, 152, 154, 155, 156, 157, 158, 159, 160)]
+BATCH_DIALOG = "Re-address cameras"
+SAVE_DIALOG = "Save results"
+IDC_RA_FIRST = 1101
+IDC_RA_MASK = 1102
+IDC_RA_GATEWAY = 1103
+IDC_RA_PASSWORD = 1104
+IDC_RA_START = 1105
+IDC_RA_SAVE = 1106
+IDC_RA_RESULTS = 1107
+IDC_RA_PROGRESS = 1108
+IDC_RA_STATUS = 1109
+IDCANCEL = 2
+# The file name field of the system's save dialog (its Explorer form).
+SAVE_FILE_NAME = 0x47C
+# The probe of every candidate address at once and ten cameras, on a loaded machine.
+BATCH_WAIT = 90
+
 
 def run(command, timeout=60, check=True, **kwargs):
     done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, **kwargs)
@@ -105,6 +136,30 @@ def run_wine(command, timeout=60, check=True):
     return stdout
 
 
+def lab_account():
+    """(uid, gid) of the normal user's account the unprivileged lab runs as; created, as a
+    system account without login or home, when missing."""
+    try:
+        entry = pwd.getpwnam(LAB_USER)
+    except KeyError:
+        # A lab started at the same moment may create it first: then this one fails and
+        # the account is there all the same.
+        made = run(["useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
+                    "/nonexistent", "--shell", "/usr/sbin/nologin", LAB_USER], check=False)
+        try:
+            entry = pwd.getpwnam(LAB_USER)
+        except KeyError:
+            raise RuntimeError("cannot create the account %s: %s" %
+                               (LAB_USER, (made.stderr or made.stdout).strip()))
+    return entry.pw_uid, entry.pw_gid
+
+
+def process_status(pid):
+    """The fields of /proc/<pid>/status."""
+    with open("/proc/%d/status" % pid, encoding="utf-8", errors="replace") as f:
+        return dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
+
+
 def wine_path():
     for directory in WINE_DIRS:
         if os.path.exists(os.path.join(directory, "wine64")):
@@ -112,10 +167,10 @@ def wine_path():
     return None
 
 
-def demo_devices():
-    """(ip, mac) of every device of the demo file."""
+def demo_devices(path=DEVICES):
+    """(ip, mac) of every device of a device file, the demo one by default."""
     devices = set()
-    with open(DEVICES, encoding="utf-8") as f:
+    with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.strip()
             if not line or line.startswith("#"):
@@ -128,16 +183,24 @@ def demo_devices():
 class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
-    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False):
+    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False, batch=False):
+        """generate: that many generated devices instead of the demo ones; batch: the demo
+        devices and the batch's ten cameras, and a host holding an address of the batch's
+        range."""
         self.generate = generate
+        self.batch = batch
         self.unprivileged = unprivileged
         self.win64_dir = win64_dir
         self.camsim = camsim
         self.name = "wn" + secrets.token_hex(3)
         self.workdir = tempfile.mkdtemp(prefix="ardvix-wine-")
+        os.chmod(self.workdir, 0o755)  # the lab's user reaches its own folders inside
+        self.account = None  # (uid, gid) the prefix's programs run as; None: root
+        self.home = os.path.join(self.workdir, "home")
         self.state = os.path.join(self.workdir, "state")
         self.prefix = os.path.join(self.workdir, "prefix")
         self.programs = os.path.join(self.workdir, "programs")
+        self.devices_file = DEVICES
         self.display = None
         self.xvfb = None
         self.app = None
@@ -151,7 +214,7 @@ class WineLab:
     def wine_env(self):
         path = wine_path() + ":" + os.environ.get("PATH", "/usr/bin:/bin")
         return {
-            "PATH": path, "HOME": self.workdir, "WINEPREFIX": self.prefix,
+            "PATH": path, "HOME": self.home, "WINEPREFIX": self.prefix,
             "WINEDEBUG": os.environ.get("ARDVIX_WINEDEBUG", "-all"),
             "WINEDLLOVERRIDES": "mscoree=;mshtml=", "DISPLAY": self.display, "LANG": "C.UTF-8",
         }
@@ -161,10 +224,13 @@ class WineLab:
         environment."""
         env = ["%s=%s" % item for item in self.wine_env().items()]
         drop = []
-        if self.unprivileged:
-            # Kept so across exec (an empty bounding set): the wineserver started on demand
-            # has no capability either.
-            drop = ["setpriv", "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
+        if self.account is not None:
+            # The user's own ids (changing them from root clears the capabilities), and an
+            # empty bounding set, kept across exec: the wineserver started on demand has no
+            # capability either.
+            uid, gid = self.account
+            drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups",
+                    "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
         return ["ip", "netns", "exec", self.name + "-pc"] + drop + ["env", "-i"] + env + command
 
     def start_display(self):
@@ -195,9 +261,22 @@ class WineLab:
         self.display = ":" + number.strip().decode()
 
     def up(self):
-        os.makedirs(self.programs)
+        if self.unprivileged:
+            self.account = lab_account()
+        # Wine takes only a prefix that belongs to the user running it.
+        for folder in (self.programs, self.home, self.prefix):
+            os.makedirs(folder)
+            if self.account is not None:
+                os.chown(folder, *self.account)
         options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16",
                    "--mute-addr", MUTE_ADDRESS + "/16"]
+        if self.batch:
+            self.devices_file = os.path.join(self.workdir, "devices.txt")
+            with open(DEVICES, encoding="utf-8") as demo:
+                lines = demo.read().rstrip("\n").split("\n")
+            with open(self.devices_file, "w", encoding="utf-8") as out:
+                out.write("\n".join(lines + BATCH_CAMERAS) + "\n")
+            options += ["--devices", self.devices_file]
         if self.generate:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
@@ -206,13 +285,18 @@ class WineLab:
             env=self.lab_env())
         self.lab_up = True
         if not self.generate:
-            for role, address in (("host", OTHER_PING_HOLDER), ("mute", OTHER_MUTE_HOLDER)):
-                run(["ip", "-n", "%s-%s" % (self.name, role), "addr", "add", address + "/24",
-                     "dev", "eth0"])
+            extra = [("host", OTHER_PING_HOLDER + "/24"), ("mute", OTHER_MUTE_HOLDER + "/24")]
+            if self.batch:
+                extra.append(("mute", BATCH_MUTE_HOLDER + "/16"))
+            for role, address in extra:
+                run(["ip", "-n", "%s-%s" % (self.name, role), "addr", "add", address, "dev",
+                     "eth0"])
         self.start_display()
         for program in ("ardvix.exe", "control_probe.exe", "text_codec_check.exe",
                         "file_open_check.exe"):
             shutil.copy(os.path.join(self.win64_dir, program), self.programs)
+            if self.account is not None:
+                os.chown(os.path.join(self.programs, program), *self.account)
         started = time.monotonic()
         run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)
         self.prefix_seconds = time.monotonic() - started
@@ -281,8 +365,19 @@ class WineLab:
         return []
 
     def probe(self, *args, check=True):
-        return run_wine(self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
-                                   list(args)), check=check, timeout=60)
+        """Runs control_probe.exe with these arguments; gives its output. A command that
+        found no window or control, or could not post, did nothing: under load it is tried
+        once more (said in the output). "wait" and "gone" have their own time-outs."""
+        command = self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
+                             list(args))
+        if not check or args[0] in ("wait", "gone"):
+            return run_wine(command, check=check, timeout=60)
+        try:
+            return run_wine(command, timeout=60)
+        except RuntimeError as error:
+            print("control_probe %s: %s; once more" % (" ".join(args[:3]), error))
+            time.sleep(1)
+            return run_wine(command, timeout=60)
 
     def rows(self):
         out = self.probe("rows", CAPTION, str(IDC_DEVICE_LIST))
@@ -290,9 +385,19 @@ class WineLab:
 
     def double_click_row(self, row):
         x, y = self.probe("rowpoint", CAPTION, str(IDC_DEVICE_LIST), str(row)).split()
-        env = dict(os.environ, DISPLAY=self.display)
-        run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"],
-            env=env)
+        self.xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1")
+
+    def click_row(self, row, button=1, ctrl=False):
+        """A real click on a row of the device list (with Ctrl held: added to the selection)."""
+        x, y = self.probe("rowpoint", CAPTION, str(IDC_DEVICE_LIST), str(row)).split()
+        if ctrl:
+            self.xdotool("mousemove", x, y, "keydown", "ctrl", "click", str(button), "keyup",
+                         "ctrl")
+        else:
+            self.xdotool("mousemove", x, y, "click", str(button))
+
+    def xdotool(self, *args):
+        run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display))
 
     def load_row(self, row, mac):
         """Double-clicks a row until its device is in the form. On a loaded machine X may
@@ -326,8 +431,8 @@ class WineLab:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         run(["import", "-display", self.display, "-window", "root", path])
 
-    def prefix_processes(self, word):
-        """Command lines of this prefix's processes that hold word (case-insensitive)."""
+    def prefix_pids(self):
+        """(pid, command line) of every process of this prefix."""
         found = []
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
@@ -338,9 +443,12 @@ class WineLab:
                     line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
             except OSError:
                 continue
-            if word.lower() in line.lower():
-                found.append(line)
+            found.append((int(pid), line))
         return found
+
+    def prefix_processes(self, word):
+        """Command lines of this prefix's processes that hold word (case-insensitive)."""
+        return [line for _, line in self.prefix_pids() if word.lower() in line.lower()]
 
     def pc_exec(self, *command, check=True):
         """A command of the lab's PC namespace (not of the prefix), as root."""
@@ -373,6 +481,16 @@ class WineLab:
                        "%s listed at %s" % (mac, ip))[0]
         self.load_row(row, mac)
 
+    def sent_addresses(self):
+        """The new addresses of the ipaddrset requests that came from the PC, in order."""
+        found = []
+        for line in self.requests("ipaddrset"):
+            data = bytes.fromhex(line.split("hex=", 1)[1].split()[0])
+            start = data.find(b"address ")
+            if start >= 0:
+                found.append(data[start + 8:data.index(b"\n", start)].decode("ascii", "replace"))
+        return found
+
     def camsim_log(self):
         with open(os.path.join(self.state, self.name, "camsim.log"), encoding="utf-8",
                   errors="replace") as f:
@@ -394,6 +512,35 @@ def wait_for(condition, seconds, what):
         if time.monotonic() > deadline:
             raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
         time.sleep(0.5)
+
+
+def check_normal_user(lab):
+    """Every process of the prefix, the wineserver and the program among them, runs as the
+    lab's user, without any capability; the namespace lets that user's group open the ICMP
+    datagram socket."""
+    uid, gid = lab.account
+    processes = lab.prefix_pids()
+    names = " ".join(line for _, line in processes)
+    check("wineserver" in names and "ardvix.exe" in names,
+          "the wineserver and the program are among the prefix's %d processes" % len(processes))
+    wrong = []
+    for pid, line in processes:
+        try:
+            status = process_status(pid)
+        except OSError:
+            continue  # ended meanwhile
+        ids_ok = (status["Uid"].split() == [str(uid)] * 4 and
+                  status["Gid"].split() == [str(gid)] * 4 and status["Groups"].split() == [])
+        caps_ok = all(int(status[field], 16) == 0
+                      for field in ("CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"))
+        if not (ids_ok and caps_ok):
+            wrong.append("%d %s (uid %s, gid %s, CapEff %s, CapBnd %s)" % (
+                pid, line, status["Uid"], status["Gid"], status["CapEff"], status["CapBnd"]))
+    check(not wrong, "each runs as %s (uid %d, gid %d) without any capability%s" %
+          (LAB_USER, uid, gid, "".join("\n    " + w for w in wrong)))
+    low, high = map(int, lab.pc_exec("cat", "/proc/sys/net/ipv4/ping_group_range").stdout.split())
+    check(low <= gid <= high, "the PC namespace's ping_group_range (%d %d) holds gid %d" %
+          (low, high, gid))
 
 
 def finish(lab):
@@ -458,8 +605,7 @@ def other_subnet(lab):
     a host holds the address tried). With the on-link route an administrator adds
     (route add 10.99.0.0 mask 255.255.255.0 10.77.0.1), as on Linux: one that a host of
     that subnet holds is refused as occupied, whether the host answers ping or ignores
-    echo requests, also when the PC resolved that host shortly before; a free one lets the
-    camera move and be listed there again."""
+    echo requests; a free one lets the camera move and be listed there again."""
     check("default" not in lab.pc_exec("ip", "-4", "route", "show").stdout,
           "the PC has no default route")
     mac = STATIC_CAMERA[1]
@@ -479,16 +625,12 @@ def other_subnet(lab):
 
     refused("no route there, a host holds it", OTHER_PING_HOLDER, NO_OUTCOME)
     lab.pc_exec("ip", "route", "add", OTHER_PING_HOLDER.rsplit(".", 1)[0] + ".0/24", "dev", "eth0")
-    for name, address, resolve_first in (
-            ("holder answers ping", OTHER_PING_HOLDER, False),
-            ("holder ignores echo", OTHER_MUTE_HOLDER, False),
-            ("holder ignores echo, resolved shortly before", OTHER_MUTE_HOLDER, True)):
+    # (The Linux lab's third case, the holder resolved shortly before, reads the same here:
+    # under Wine the neighbour table comes from /proc/net/arp, without the entries' age.)
+    for name, address in (("holder answers ping", OTHER_PING_HOLDER),
+                          ("holder ignores echo", OTHER_MUTE_HOLDER)):
         # Each case starts from an empty ARP cache, whatever the program could flush.
         lab.pc_exec("ip", "neigh", "flush", "all")
-        if resolve_first:
-            # No echo reply comes, but the kernel resolves the holder by ARP.
-            lab.pc_exec("ping", "-c", "1", "-W", "1", "-I", "eth0", address, check=False)
-            time.sleep(2)
         refused("on-link route, " + name, address, OCCUPIED)
     message = lab.change_address(OTHER_FREE)
     check(message == "Camera changed IP Address",
@@ -500,6 +642,126 @@ def other_subnet(lab):
     check(OTHER_FREE in addresses and FREE_ADDRESS not in addresses,
           "the camera holds %s and no longer %s" % (OTHER_FREE, FREE_ADDRESS))
     check(len(lab.requests("ipaddrset")) == changes_before + 1, "one more ipaddrset")
+
+
+def open_batch_dialog(lab, macs):
+    """Selects the rows of these cameras with real clicks (the first one, then each other
+    with Ctrl held), and chooses "Re-address selected..." (its access key R) from the menu
+    of a selected row."""
+    rows = lab.rows()
+    wanted = [i for i, r in enumerate(rows) if r[1].upper() in macs]
+    check(len(wanted) == len(macs), "the %d cameras of the batch are listed" % len(macs))
+    def click_all():
+        for i, row in enumerate(wanted):
+            if i:
+                # Apart by more than the double-click time (500 ms): a second click that
+                # soon is a double click, which does not select.
+                time.sleep(0.7)
+            lab.click_row(row, ctrl=i > 0)
+
+    click_all()
+    selected = lambda: [int(r) for r in lab.probe("selected", CAPTION,
+                                                  str(IDC_DEVICE_LIST)).split()]
+    if sorted(selected()) != wanted:
+        # A click taken as the first of a double click, or for the window's activation.
+        print("selection %s, not %s: the rows clicked once more" % (selected(), wanted))
+        time.sleep(0.7)
+        click_all()
+    check(sorted(selected()) == wanted, "clicks select the %d rows" % len(wanted))
+    lab.click_row(wanted[-1], button=3)
+    time.sleep(0.5)  # the menu is up and its own loop takes the key
+    lab.xdotool("key", "r")
+    try:
+        lab.probe("wait", BATCH_DIALOG, "10")
+    except RuntimeError:
+        print("no dialog within 10 s after the menu's R: the menu once more")
+        lab.xdotool("key", "Escape")
+        lab.click_row(wanted[-1], button=3)
+        time.sleep(1)
+        lab.xdotool("key", "r")
+        lab.probe("wait", BATCH_DIALOG, "10")
+    return wanted
+
+
+def batch_readdress(lab):
+    """Ten cameras re-addressed from the row menu's dialog: nine move to consecutive
+    addresses from the first one on, past the one a host holds (it ignores ping); the one
+    with another password is refused and stays; the results are read back from the
+    dialog's table, saved as CSV through the system's save dialog, and the list shows the
+    cameras at their new addresses."""
+    macs = [line.split()[1].split("=")[1].upper() for line in BATCH_CAMERAS]
+    wait_for(lambda: len(lab.rows()) == len(demo_devices(lab.devices_file)), 30,
+             "every device listed again")
+    old_address = {r[1].upper(): r[0] for r in lab.rows()}
+    changes_before = len(lab.requests("ipaddrset"))
+    wanted = open_batch_dialog(lab, set(macs))
+    results = lambda: [r for r in (line.split("\t") for line in lab.probe(
+        "rows", BATCH_DIALOG, str(IDC_RA_RESULTS)).splitlines()) if len(r) == 4]
+    listed_macs = [r[1].upper() for i, r in enumerate(lab.rows()) if i in wanted]
+    check([r[0].upper() for r in results()] == listed_macs,
+          "the dialog lists the selected cameras in list order")
+    check(lab.probe("text", BATCH_DIALOG, str(IDC_RA_MASK)).strip() == "255.255.0.0" and
+          lab.probe("text", BATCH_DIALOG, str(IDC_RA_GATEWAY)).strip() == "10.77.0.254",
+          "mask and gateway come from the first selected camera")
+
+    lab.probe("setip", BATCH_DIALOG, str(IDC_RA_FIRST), BATCH_FIRST)
+    lab.probe("settext", BATCH_DIALOG, str(IDC_RA_PASSWORD), "1234")
+    started = time.monotonic()
+    lab.probe("click", BATCH_DIALOG, str(IDC_RA_START))
+    done = wait_for(lambda: (lambda rows: rows if len(rows) == len(macs) and
+                             all(r[3] for r in rows) else None)(results()),
+                    BATCH_WAIT, "a result for every camera")
+    print("batch of %d took %.1f s; status: %s" % (
+        len(done), time.monotonic() - started,
+        lab.probe("text", BATCH_DIALOG, str(IDC_RA_STATUS)).strip()))
+    by_mac = {r[0].upper(): r for r in done}
+    check(by_mac[BATCH_ODD_CAMERA][3] == "Password refused",
+          "the camera with another password: \"%s\"" % by_mac[BATCH_ODD_CAMERA][3])
+    changed = [r for r in done if r[0].upper() != BATCH_ODD_CAMERA]
+    odd_index = [r[0].upper() for r in done].index(BATCH_ODD_CAMERA)
+    expected_new = BATCH_PLAN[:odd_index] + BATCH_PLAN[odd_index + 1:]
+    check([r[3] for r in changed] == ["Changed"] * 9 and [r[2] for r in changed] == expected_new,
+          "nine changed, to %s..%s in list order, past %s and the refused camera's address" %
+          (expected_new[0], expected_new[-1], BATCH_MUTE_HOLDER))
+    check(all(r[1] == old_address[r[0].upper()] for r in done), "the old addresses as listed")
+    position, low, high = lab.probe("progress", BATCH_DIALOG, str(IDC_RA_PROGRESS)).split()
+    check(position == high and int(high) > int(low), "the progress bar is full (%s of %s..%s)" %
+          (position, low, high))
+    sent = lab.sent_addresses()[changes_before:]
+    check(sent == expected_new, "the cameras were sent exactly these addresses, none held: %s" %
+          " ".join(sent))
+    addresses = lab.device_addresses()
+    check(all(a in addresses for a in expected_new) and BATCH_MUTE_HOLDER not in addresses and
+          old_address[BATCH_ODD_CAMERA] in addresses,
+          "the cameras hold their new addresses; the refused one its old")
+
+    # The results saved through the system's save dialog: its file name field filled and
+    # its Save button pressed.
+    path = os.path.join(lab.programs, "site.csv")
+    check(lab.probe("enabled", BATCH_DIALOG, str(IDC_RA_SAVE)).strip() == "1",
+          "\"Save CSV...\" can be pressed")
+    lab.probe("click", BATCH_DIALOG, str(IDC_RA_SAVE))
+    lab.probe("wait", SAVE_DIALOG, "20")
+    lab.probe("settext", SAVE_DIALOG, str(SAVE_FILE_NAME), "Z:" + path.replace("/", "\\"))
+    lab.probe("click", SAVE_DIALOG, "1")
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20, "the CSV file")
+    lab.probe("gone", SAVE_DIALOG, "10")
+    with open(path, newline="", encoding="utf-8") as saved:
+        lines = saved.read().split("\r\n")
+    check(lines[0] == "MAC Address,Old IP Address,New IP Address,Result" and
+          lines[1:1 + len(done)] == [",".join(r) for r in done],
+          "the CSV holds the header and the table's rows")
+    if lab.account is not None:
+        check(os.stat(path).st_uid == lab.account[0], "written by the lab's user")
+
+    lab.probe("click", BATCH_DIALOG, str(IDCANCEL))
+    lab.probe("gone", BATCH_DIALOG, "10")
+    listed = wait_for(lambda: (lambda r: r if len(r) == len(old_address) else None)(lab.rows()),
+                      30, "every device listed again")
+    listed_at = {r[1].upper(): r[0] for r in listed}
+    check(all(listed_at[r[0].upper()] == r[2] for r in changed) and
+          listed_at[BATCH_ODD_CAMERA] == old_address[BATCH_ODD_CAMERA],
+          "the list shows each camera at its new address, the refused one at its old")
 
 
 def main():
@@ -518,7 +780,7 @@ def main():
         return SKIP
 
     lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate,
-                  args.unprivileged)
+                  args.unprivileged, batch=not args.generate)
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
@@ -536,10 +798,7 @@ def main():
         seconds = lab.start_app()
         print("window shown %.1f s after start" % seconds)
         if args.unprivileged:
-            with open("/proc/%d/status" % lab.app.pid, encoding="ascii") as f:
-                caps = dict(line.split(":\t", 1) for line in f if line.startswith("Cap"))
-            check(int(caps["CapEff"], 16) == 0 and int(caps["CapBnd"], 16) == 0,
-                  "the program runs without any capability")
+            check_normal_user(lab)
         check(os.path.exists(os.path.join(lab.programs, "ipset.txt")),
               "the interface report ipset.txt was written at start-up")
         check(lab.rows() == [], "the device list starts empty")
@@ -552,7 +811,7 @@ def main():
                   len({r[1].upper() for r in rows}) == args.generate,
                   "the burst of %d announcements: every device listed, once" % args.generate)
             return finish(lab)
-        expected = demo_devices()
+        expected = demo_devices(lab.devices_file)
         found = wait_for(lambda: {(r[0], r[1].upper()) for r in lab.rows()} == expected and
                          lab.rows(), 30, "the simulated devices in the list")
         check({(r[0], r[1].upper()) for r in found} == expected,
@@ -563,6 +822,7 @@ def main():
 
         same_subnet(lab, args.screenshots)
         other_subnet(lab)
+        batch_readdress(lab)
         # Last: without a window manager the console stays on top of the window, where it
         # would take the clicks meant for the list.
         ping_console(lab, OTHER_FREE, args.screenshots)

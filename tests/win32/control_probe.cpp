@@ -12,7 +12,10 @@
 //   control_probe setip <caption> <id> <a.b.c.d>  fills an IP address field
 //   control_probe rowpoint <caption> <id> <row>   prints the screen point "x y" at the
 //                                                 middle of a list row's first cell, for
-//                                                 a real click there (xdotool)
+//                                                 a real click there (xdotool); the list
+//                                                 scrolls the row into view first
+//   control_probe progress <caption> <id>      prints a progress bar's "position low high"
+//   control_probe selected <caption> <id>      prints the indexes of a list's selected rows
 //
 // Output is UTF-8. Exit status: 0 done, 1 not found or timed out, 2 bad use.
 #include <windows.h>
@@ -120,6 +123,7 @@ bool RowPoint(HWND list, int row, POINT& point) {
   HANDLE process =
       OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
   if (!process) return false;
+  SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   void* remote =
       VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   RECT rect{LVIR_LABEL, 0, 0, 0};
@@ -148,9 +152,15 @@ int wmain(int argc, wchar_t** argv) {
     return WaitFor(caption, std::wcstod(argv[3], nullptr), command == L"wait") ? 0 : 1;
   }
   HWND top = FindTop(caption);
-  if (!top) return 1;
+  if (!top) {
+    std::fputs("no visible dialog with that caption\n", stderr);
+    return 1;
+  }
   HWND control = GetDlgItem(top, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
-  if (!control) return 1;
+  if (!control) {
+    std::fprintf(stderr, "no control with that id (error %lu)\n", GetLastError());
+    return 1;
+  }
   if (command == L"text") {
     const int length = static_cast<int>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -161,6 +171,25 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"rows") return ReadRows(control) ? 0 : 1;
+  if (command == L"progress") {
+    // PBM_GETRANGE gives the low limit (TRUE) or the high one (FALSE) as its result, so
+    // nothing has to go through the bar's process.
+    const int low = static_cast<int>(SendMessageW(control, PBM_GETRANGE, TRUE, 0));
+    const int high = static_cast<int>(SendMessageW(control, PBM_GETRANGE, FALSE, 0));
+    const int position = static_cast<int>(SendMessageW(control, PBM_GETPOS, 0, 0));
+    Print(std::to_string(position) + " " + std::to_string(low) + " " + std::to_string(high) + "\n");
+    return 0;
+  }
+  if (command == L"selected") {
+    std::string line;
+    for (int row = -1;
+         (row = static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                              LVNI_SELECTED))) >= 0;) {
+      line += std::to_string(row) + " ";
+    }
+    Print(line + "\n");
+    return 0;
+  }
   if (command == L"enabled") {
     Print(IsWindowEnabled(control) ? "1\n" : "0\n");
     return 0;
@@ -181,6 +210,10 @@ int wmain(int argc, wchar_t** argv) {
     Print(std::to_string(point.x) + " " + std::to_string(point.y) + "\n");
     return 0;
   }
-  if (command == L"click") return PostMessageW(control, BM_CLICK, 0, 0) ? 0 : 1;
+  if (command == L"click") {
+    if (PostMessageW(control, BM_CLICK, 0, 0)) return 0;
+    std::fprintf(stderr, "PostMessage failed (error %lu)\n", GetLastError());
+    return 1;
+  }
   return 2;
 }
