@@ -365,19 +365,26 @@ class WineLab:
         return []
 
     def probe(self, *args, check=True):
-        """Runs control_probe.exe with these arguments; gives its output. A command that
-        found no window or control, or could not post, did nothing: under load it is tried
-        once more (said in the output). "wait" and "gone" have their own time-outs."""
+        """Runs control_probe.exe with these arguments; gives its output. Under Wine a read
+        across processes now and then fails once while the window is busy: a read (text,
+        rows, ...) that fails is tried twice more, an action (click, settext, setip) that
+        found no window or control, or could not post, and so did nothing, once more; each
+        a second apart, with the reason printed. "wait" and "gone" have their own time-outs."""
         command = self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
                              list(args))
-        if not check or args[0] in ("wait", "gone"):
-            return run_wine(command, check=check, timeout=60)
-        try:
-            return run_wine(command, timeout=60)
-        except RuntimeError as error:
-            print("control_probe %s: %s; once more" % (" ".join(args[:3]), error))
-            time.sleep(1)
-            return run_wine(command, timeout=60)
+        attempts = 1
+        if check and args[0] in ("text", "rows", "rowpoint", "selected", "progress", "enabled"):
+            attempts = 3
+        elif check and args[0] in ("click", "settext", "setip"):
+            attempts = 2
+        for attempt in range(attempts):
+            try:
+                return run_wine(command, check=check, timeout=60)
+            except RuntimeError as error:
+                if attempt + 1 == attempts:
+                    raise
+                print("control_probe %s: %s; once more" % (" ".join(args), error))
+                time.sleep(1)
 
     def rows(self):
         out = self.probe("rows", CAPTION, str(IDC_DEVICE_LIST))

@@ -40,6 +40,13 @@ std::string Utf8(const std::wstring& wide) {
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
+// Says on standard error which step failed and the system's error code, so that a lab run
+// that fails tells why the window could not be read.
+bool Failed(const char* what) {
+  std::fprintf(stderr, "%s failed (error %lu)\n", what, GetLastError());
+  return false;
+}
+
 // The visible dialog whose caption is exactly `caption` (FindWindow ignores case, and a
 // message box "ardvix" must not be taken for the window "Ardvix").
 HWND FindTop(const wchar_t* caption) {
@@ -81,12 +88,16 @@ bool ReadRows(HWND list) {
   GetWindowThreadProcessId(list, &pid);
   HANDLE process =
       OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process) return false;
+  if (!process) return Failed("OpenProcess of the list's process");
   constexpr size_t kChars = 512;
   const size_t bytes = sizeof(LVITEMW) + kChars * sizeof(wchar_t);
   auto* remote = static_cast<unsigned char*>(
       VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  if (!remote) return false;
+  if (!remote) {
+    Failed("VirtualAllocEx in the list's process");
+    CloseHandle(process);
+    return false;
+  }
   HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
   const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
@@ -122,7 +133,7 @@ bool RowPoint(HWND list, int row, POINT& point) {
   GetWindowThreadProcessId(list, &pid);
   HANDLE process =
       OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process) return false;
+  if (!process) return Failed("OpenProcess of the list's process");
   SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   void* remote =
       VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
@@ -153,12 +164,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   HWND top = FindTop(caption);
   if (!top) {
-    std::fputs("no visible dialog with that caption\n", stderr);
+    std::fprintf(stderr, "no visible dialog with caption %ls\n", caption);
     return 1;
   }
   HWND control = GetDlgItem(top, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
   if (!control) {
-    std::fprintf(stderr, "no control with that id (error %lu)\n", GetLastError());
+    Failed("GetDlgItem");
     return 1;
   }
   if (command == L"text") {
@@ -212,7 +223,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"click") {
     if (PostMessageW(control, BM_CLICK, 0, 0)) return 0;
-    std::fprintf(stderr, "PostMessage failed (error %lu)\n", GetLastError());
+    Failed("PostMessage");
     return 1;
   }
   return 2;
