@@ -2,7 +2,10 @@
 its CP949 codec (the system's code page 949) gives the texts the Linux one gives; it
 starts, "IP Find" lists every simulated device, the main use moves a camera to a free
 address (a double click on its row, its password, the new address, "IP Change": the probe
-through IcmpSendEcho2Ex, then the change), and "Exit" says farewell and ends it.
+through IcmpSendEcho2Ex, then the change) after refusing a wrong password and occupied
+addresses, in the PC's subnet and in another one; the batch dialog re-addresses ten
+cameras and saves its results; "Ping" opens its console; and "Exit" says farewell and
+ends it.
 
 Wine creates every socket in the wineserver's network namespace, not the caller's. So the
 wineserver, every program of the prefix and the prefix's creation run inside the lab's PC
@@ -610,9 +613,9 @@ def other_subnet(lab):
     routes, so without a route there the new address cannot be probed where the camera
     is: the change is refused and nothing is sent (its silence must not read as "free";
     a host holds the address tried). With the on-link route an administrator adds
-    (route add 10.99.0.0 mask 255.255.255.0 10.77.0.1), as on Linux: one that a host of
-    that subnet holds is refused as occupied, whether the host answers ping or ignores
-    echo requests; a free one lets the camera move and be listed there again."""
+    (netsh interface ipv4 add route 10.99.0.0/24 "<adapter>"), as on Linux: one that a
+    host of that subnet holds is refused as occupied, whether the host answers ping or
+    ignores echo requests; a free one lets the camera move and be listed there again."""
     check("default" not in lab.pc_exec("ip", "-4", "route", "show").stdout,
           "the PC has no default route")
     mac = STATIC_CAMERA[1]
