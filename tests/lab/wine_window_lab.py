@@ -109,6 +109,14 @@ SAVE_FILE_NAME = 0x47C
 # The probe of every candidate address at once and ten cameras, on a loaded machine.
 BATCH_WAIT = 90
 
+# The video settings dialog, on the demo camera with DHCP (password 4321).
+VIDEO_CAMERA = ("10.77.1.11", "00:1A:2B:3C:4D:02")
+VIDEO_DIALOG = "CAM VIDEO SET EDIT CHANGE"
+IDC_VIDEO_SET = 1025
+IDC_FRAME_RATE = 1048
+IDC_KEY_FRAME_RATE = 1049
+IDC_QUALITY = 1050
+
 
 def run(command, timeout=60, check=True, **kwargs):
     done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, **kwargs)
@@ -376,9 +384,10 @@ class WineLab:
         command = self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
                              list(args))
         attempts = 1
-        if check and args[0] in ("text", "rows", "rowpoint", "selected", "progress", "enabled"):
+        if check and args[0] in ("text", "rows", "rowpoint", "selected", "progress", "enabled",
+                                 "items"):
             attempts = 3
-        elif check and args[0] in ("click", "settext", "setip"):
+        elif check and args[0] in ("click", "settext", "setip", "select"):
             attempts = 2
         for attempt in range(attempts):
             try:
@@ -774,6 +783,34 @@ def batch_readdress(lab):
           "the list shows each camera at its new address, the refused one at its old")
 
 
+def video_settings(lab):
+    """"Video Set": the dialog's drop-downs hold the Korean items; the choice is sent to the
+    camera with the password, whose answer is told in a box: taken, or refused."""
+    lab.load_device(*VIDEO_CAMERA)
+    for password, expected in (("4321", "Camera changed Video Set"),
+                               ("0000", "Password Incorrect~!")):
+        lab.probe("settext", CAPTION, str(IDC_PASSWORD), password)
+        lab.probe("click", CAPTION, str(IDC_VIDEO_SET))
+        lab.probe("wait", VIDEO_DIALOG, "20")
+        items = [lab.probe("items", VIDEO_DIALOG, str(i)).splitlines()
+                 for i in (IDC_FRAME_RATE, IDC_KEY_FRAME_RATE, IDC_QUALITY)]
+        check(items == [["고화질", "고속화면"], ["1", "2", "3", "4", "5"],
+                        ["300 Kbps(권장)", "200 Kbps", "100 Kbps"]],
+              "the video settings' drop-downs hold their items: %s" % items)
+        for control, index in ((IDC_FRAME_RATE, 1), (IDC_KEY_FRAME_RATE, 2), (IDC_QUALITY, 2)):
+            lab.probe("select", VIDEO_DIALOG, str(control), str(index))
+        before = len(lab.requests("videosetc"))
+        lab.probe("click", VIDEO_DIALOG, "1")  # Send
+        lab.probe("gone", VIDEO_DIALOG, "10")
+        message = lab.wait_message(20)
+        check(message == expected, "video settings sent with password %s: \"%s\"" %
+              (password, message))
+        sent = lab.requests("videosetc")[before:]
+        data = bytes.fromhex(sent[-1].split("hex=", 1)[1].split()[0]) if sent else b""
+        check(len(sent) == 1 and (VIDEO_CAMERA[1] + "1921443100").encode() in data,
+              "one videosetc to the camera with the chosen settings (192144, 3, 100)")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("win64_dir")
@@ -833,6 +870,7 @@ def main():
         same_subnet(lab, args.screenshots)
         other_subnet(lab)
         batch_readdress(lab)
+        video_settings(lab)
         # Last: without a window manager the console stays on top of the window, where it
         # would take the clicks meant for the list.
         ping_console(lab, OTHER_FREE, args.screenshots)

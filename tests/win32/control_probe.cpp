@@ -16,6 +16,10 @@
 //                                                 scrolls the row into view first
 //   control_probe progress <caption> <id>      prints a progress bar's "position low high"
 //   control_probe selected <caption> <id>      prints the indexes of a list's selected rows
+//   control_probe items <caption> <id>         prints a drop-down's items, one a line
+//   control_probe select <caption> <id> <index>   selects a drop-down's item and tells the
+//                                                 dialog (CBN_SELCHANGE), as a choice by
+//                                                 hand does
 //
 // Output is UTF-8. Exit status: 0 done, 1 not found or timed out, 2 bad use.
 #include <windows.h>
@@ -199,6 +203,28 @@ int wmain(int argc, wchar_t** argv) {
       line += std::to_string(row) + " ";
     }
     Print(line + "\n");
+    return 0;
+  }
+  if (command == L"items") {
+    const int count = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      const int length = static_cast<int>(SendMessageW(control, CB_GETLBTEXTLEN, i, 0));
+      std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+      const int got = static_cast<int>(
+          SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data())));
+      text.resize(static_cast<size_t>(got > 0 ? got : 0));
+      Print(Utf8(text) + "\n");
+    }
+    return 0;
+  }
+  if (command == L"select" && argc >= 5) {
+    const int index = static_cast<int>(std::wcstol(argv[4], nullptr, 10));
+    if (SendMessageW(control, CB_SETCURSEL, index, 0) != index) {
+      Failed("CB_SETCURSEL");
+      return 1;
+    }
+    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(control));
     return 0;
   }
   if (command == L"enabled") {
