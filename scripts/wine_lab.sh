@@ -6,8 +6,9 @@
 # Cross-builds build/win64 (scripts/windows_build.sh --with-wine --installer: installs
 # MinGW-w64, Wine and NSIS when missing), builds the simulated camera (camsim) in the Linux build
 # LINUX_BUILD_DIR (default build/test; configured when it does not exist), then runs
-# tests/lab/wine_window_lab.py three times: as root, --unprivileged, and --generate 1000,
-# then tests/lab/wine_layout_lab.py (the remembered window layout) and
+# tests/lab/wine_window_lab.py three times: as root, as a normal user (--unprivileged),
+# and with 1000 devices as a normal user (--generate 1000 --unprivileged), then
+# tests/lab/wine_layout_lab.py (the remembered window layout) and
 # tests/lab/wine_installer_lab.py (the installer).
 # Prints the time of each step. Exits 0 when every run passed, 77 when the machine cannot
 # run the test (not root, no Xvfb), 1 otherwise.
@@ -41,7 +42,7 @@ step "camsim (Linux build)"
 
 failed=0
 skipped=0
-for options in "" "--unprivileged" "--generate 1000"; do
+for options in "" "--unprivileged" "--generate 1000 --unprivileged"; do
   # shellcheck disable=SC2086 # options are words
   python3 "$repo/tests/lab/wine_window_lab.py" "$repo/build/win64" \
     "$linux_build/tools/camsim/camsim" $options

@@ -2,7 +2,10 @@
 its CP949 codec (the system's code page 949) gives the texts the Linux one gives; it
 starts, "IP Find" lists every simulated device, the main use moves a camera to a free
 address (a double click on its row, its password, the new address, "IP Change": the probe
-through IcmpSendEcho2Ex, then the change), and "Exit" says farewell and ends it.
+through IcmpSendEcho2Ex, then the change) after refusing a wrong password and occupied
+addresses, in the PC's subnet and in another one; the batch dialog re-addresses ten
+cameras and saves its results; "Ping" opens its console; and "Exit" says farewell and
+ends it.
 
 Wine creates every socket in the wineserver's network namespace, not the caller's. So the
 wineserver, every program of the prefix and the prefix's creation run inside the lab's PC
@@ -14,9 +17,10 @@ that reads controls by id from another process (Wine has no accessibility bridge
                                        [--unprivileged]
                                        [--screenshots DIR]
 
-With --unprivileged every program of the prefix (the wineserver, which creates the
-sockets, included) runs without any capability, as a normal user's would: no raw socket,
-ICMP only through the datagram socket that ping_group_range allows.
+With --unprivileged the prefix belongs to a normal user's account (ardvixlab, a system
+account without login, created when missing) and every program of it, the wineserver that
+creates the sockets included, runs as that user without any capability: no raw socket,
+ICMP only through the datagram socket that the namespace's ping_group_range allows.
 With --generate N the segment holds N generated devices instead of the demo ones (the
 discovery burst: every one must be listed, once), and the main use is left out.
 With --screenshots, DIR gets windows_main.png (the devices found),
@@ -29,6 +33,7 @@ root, no wine64, no Xvfb).
 
 import argparse
 import os
+import pwd
 import secrets
 import select
 import shutil
@@ -40,6 +45,7 @@ import tempfile
 import time
 
 SKIP = 77
+LAB_USER = "ardvixlab"
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LAB = os.path.join(REPO, "scripts", "lab.sh")
 DEVICES = os.path.join(REPO, "tools", "camsim", "demo-devices.txt")
@@ -64,10 +70,52 @@ STATIC_CAMERA = ("10.77.1.10", "00:1A:2B:3C:4D:01")  # password 1234 (demo-devic
 FREE_ADDRESS = "10.77.1.77"
 OCCUPIED_ADDRESS = "10.77.0.50"  # a host of the lab (lab.sh --host-addr) answers there
 MUTE_ADDRESS = "10.77.0.60"  # a host that ignores echo requests (lab.sh --mute-addr) holds it
+# Another subnet on the cameras' segment, which the PC (no default route) has no route to:
+# the host that answers ping and the one that ignores echo hold an address there too.
+OTHER_FREE = "10.99.0.77"
+OTHER_PING_HOLDER = "10.99.0.50"
+OTHER_MUTE_HOLDER = "10.99.0.60"
 WRONG_PASSWORD = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!"
 OCCUPIED = "Input address is occupied Please check it again. ~!"
+NO_OUTCOME = "There's something wrong in Server.~!"
 # The address probe takes two 5 s pauses and two 1 s waits; generous on a loaded machine.
 PROBE_WAIT = 40
+
+# The batch: ten more cameras, one with another password; a host that ignores echo holds
+# an address of the range (the host of lab.sh --mute-addr holds it too).
+BATCH_CAMERAS = [
+    "ip=10.77.2.%d mac=00:1A:2B:3C:5D:%02d id=admin password=%s gateway=10.77.0.254 "
+    "mask=255.255.0.0 bootproto=static webport=80 move-address"
+    % (10 + i, 10 + i, "9999" if i == 6 else "1234") for i in range(10)]
+BATCH_ODD_CAMERA = "00:1A:2B:3C:5D:16"  # the one whose password is not 1234
+BATCH_FIRST = "10.77.3.150"
+BATCH_MUTE_HOLDER = "10.77.3.153"
+# The plan for ten cameras in list order; the refused camera's address stays unused.
+BATCH_PLAN = ["10.77.3.%d" % n for n in (150, 151, 152, 154, 155, 156, 157, 158, 159, 160)]
+BATCH_DIALOG = "Re-address cameras"
+SAVE_DIALOG = "Save results"
+IDC_RA_FIRST = 1101
+IDC_RA_MASK = 1102
+IDC_RA_GATEWAY = 1103
+IDC_RA_PASSWORD = 1104
+IDC_RA_START = 1105
+IDC_RA_SAVE = 1106
+IDC_RA_RESULTS = 1107
+IDC_RA_PROGRESS = 1108
+IDC_RA_STATUS = 1109
+IDCANCEL = 2
+# The file name field of the system's save dialog (its Explorer form).
+SAVE_FILE_NAME = 0x47C
+# The probe of every candidate address at once and ten cameras, on a loaded machine.
+BATCH_WAIT = 90
+
+# The video settings dialog, on the demo camera with DHCP (password 4321).
+VIDEO_CAMERA = ("10.77.1.11", "00:1A:2B:3C:4D:02")
+VIDEO_DIALOG = "CAM VIDEO SET EDIT CHANGE"
+IDC_VIDEO_SET = 1025
+IDC_FRAME_RATE = 1048
+IDC_KEY_FRAME_RATE = 1049
+IDC_QUALITY = 1050
 
 
 def run(command, timeout=60, check=True, **kwargs):
@@ -99,6 +147,30 @@ def run_wine(command, timeout=60, check=True):
     return stdout
 
 
+def lab_account():
+    """(uid, gid) of the normal user's account the unprivileged lab runs as; created, as a
+    system account without login or home, when missing."""
+    try:
+        entry = pwd.getpwnam(LAB_USER)
+    except KeyError:
+        # A lab started at the same moment may create it first: then this one fails and
+        # the account is there all the same.
+        made = run(["useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
+                    "/nonexistent", "--shell", "/usr/sbin/nologin", LAB_USER], check=False)
+        try:
+            entry = pwd.getpwnam(LAB_USER)
+        except KeyError:
+            raise RuntimeError("cannot create the account %s: %s" %
+                               (LAB_USER, (made.stderr or made.stdout).strip()))
+    return entry.pw_uid, entry.pw_gid
+
+
+def process_status(pid):
+    """The fields of /proc/<pid>/status."""
+    with open("/proc/%d/status" % pid, encoding="utf-8", errors="replace") as f:
+        return dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
+
+
 def wine_path():
     for directory in WINE_DIRS:
         if os.path.exists(os.path.join(directory, "wine64")):
@@ -106,10 +178,10 @@ def wine_path():
     return None
 
 
-def demo_devices():
-    """(ip, mac) of every device of the demo file."""
+def demo_devices(path=DEVICES):
+    """(ip, mac) of every device of a device file, the demo one by default."""
     devices = set()
-    with open(DEVICES, encoding="utf-8") as f:
+    with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.strip()
             if not line or line.startswith("#"):
@@ -122,16 +194,24 @@ def demo_devices():
 class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
-    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False):
+    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False, batch=False):
+        """generate: that many generated devices instead of the demo ones; batch: the demo
+        devices and the batch's ten cameras, and a host holding an address of the batch's
+        range."""
         self.generate = generate
+        self.batch = batch
         self.unprivileged = unprivileged
         self.win64_dir = win64_dir
         self.camsim = camsim
         self.name = "wn" + secrets.token_hex(3)
         self.workdir = tempfile.mkdtemp(prefix="ardvix-wine-")
+        os.chmod(self.workdir, 0o755)  # the lab's user reaches its own folders inside
+        self.account = None  # (uid, gid) the prefix's programs run as; None: root
+        self.home = os.path.join(self.workdir, "home")
         self.state = os.path.join(self.workdir, "state")
         self.prefix = os.path.join(self.workdir, "prefix")
         self.programs = os.path.join(self.workdir, "programs")
+        self.devices_file = DEVICES
         self.display = None
         self.xvfb = None
         self.app = None
@@ -145,7 +225,7 @@ class WineLab:
     def wine_env(self):
         path = wine_path() + ":" + os.environ.get("PATH", "/usr/bin:/bin")
         return {
-            "PATH": path, "HOME": self.workdir, "WINEPREFIX": self.prefix,
+            "PATH": path, "HOME": self.home, "WINEPREFIX": self.prefix,
             "WINEDEBUG": os.environ.get("ARDVIX_WINEDEBUG", "-all"),
             "WINEDLLOVERRIDES": "mscoree=;mshtml=", "DISPLAY": self.display, "LANG": "C.UTF-8",
         }
@@ -155,10 +235,13 @@ class WineLab:
         environment."""
         env = ["%s=%s" % item for item in self.wine_env().items()]
         drop = []
-        if self.unprivileged:
-            # Kept so across exec (an empty bounding set): the wineserver started on demand
-            # has no capability either.
-            drop = ["setpriv", "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
+        if self.account is not None:
+            # The user's own ids (changing them from root clears the capabilities), and an
+            # empty bounding set, kept across exec: the wineserver started on demand has no
+            # capability either.
+            uid, gid = self.account
+            drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups",
+                    "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
         return ["ip", "netns", "exec", self.name + "-pc"] + drop + ["env", "-i"] + env + command
 
     def start_display(self):
@@ -189,9 +272,22 @@ class WineLab:
         self.display = ":" + number.strip().decode()
 
     def up(self):
-        os.makedirs(self.programs)
+        if self.unprivileged:
+            self.account = lab_account()
+        # Wine takes only a prefix that belongs to the user running it.
+        for folder in (self.programs, self.home, self.prefix):
+            os.makedirs(folder)
+            if self.account is not None:
+                os.chown(folder, *self.account)
         options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16",
                    "--mute-addr", MUTE_ADDRESS + "/16"]
+        if self.batch:
+            self.devices_file = os.path.join(self.workdir, "devices.txt")
+            with open(DEVICES, encoding="utf-8") as demo:
+                lines = demo.read().rstrip("\n").split("\n")
+            with open(self.devices_file, "w", encoding="utf-8") as out:
+                out.write("\n".join(lines + BATCH_CAMERAS) + "\n")
+            options += ["--devices", self.devices_file]
         if self.generate:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
@@ -199,10 +295,19 @@ class WineLab:
         run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
             env=self.lab_env())
         self.lab_up = True
+        if not self.generate:
+            extra = [("host", OTHER_PING_HOLDER + "/24"), ("mute", OTHER_MUTE_HOLDER + "/24")]
+            if self.batch:
+                extra.append(("mute", BATCH_MUTE_HOLDER + "/16"))
+            for role, address in extra:
+                run(["ip", "-n", "%s-%s" % (self.name, role), "addr", "add", address, "dev",
+                     "eth0"])
         self.start_display()
         for program in ("ardvix.exe", "control_probe.exe", "text_codec_check.exe",
                         "file_open_check.exe"):
             shutil.copy(os.path.join(self.win64_dir, program), self.programs)
+            if self.account is not None:
+                os.chown(os.path.join(self.programs, program), *self.account)
         started = time.monotonic()
         run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)
         self.prefix_seconds = time.monotonic() - started
@@ -271,19 +376,26 @@ class WineLab:
         return []
 
     def probe(self, *args, check=True):
-        """Runs control_probe. A read (text, rows, rowpoint) that fails is tried twice more,
-        a second apart, with the reason printed: under Wine a read across processes now and
-        then fails once while the window is busy."""
+        """Runs control_probe.exe with these arguments; gives its output. Under Wine a read
+        across processes now and then fails once while the window is busy: a read (text,
+        rows, ...) that fails is tried twice more, an action (click, settext, setip) that
+        found no window or control, or could not post, and so did nothing, once more; each
+        a second apart, with the reason printed. "wait" and "gone" have their own time-outs."""
         command = self.in_pc(["wine64", os.path.join(self.programs, "control_probe.exe")] +
                              list(args))
-        attempts = 3 if check and args[0] in ("text", "rows", "rowpoint") else 1
+        attempts = 1
+        if check and args[0] in ("text", "rows", "rowpoint", "selected", "progress", "enabled",
+                                 "items"):
+            attempts = 3
+        elif check and args[0] in ("click", "settext", "setip", "select"):
+            attempts = 2
         for attempt in range(attempts):
             try:
                 return run_wine(command, check=check, timeout=60)
             except RuntimeError as error:
                 if attempt + 1 == attempts:
                     raise
-                print("control_probe %s: %s; read again" % (" ".join(args), error))
+                print("control_probe %s: %s; once more" % (" ".join(args), error))
                 time.sleep(1)
 
     def rows(self):
@@ -292,15 +404,28 @@ class WineLab:
 
     def double_click_row(self, row):
         x, y = self.probe("rowpoint", CAPTION, str(IDC_DEVICE_LIST), str(row)).split()
-        env = dict(os.environ, DISPLAY=self.display)
-        run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"],
-            env=env)
+        self.xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1")
+
+    def click_row(self, row, button=1, ctrl=False):
+        """A real click on a row of the device list (with Ctrl held: added to the selection)."""
+        x, y = self.probe("rowpoint", CAPTION, str(IDC_DEVICE_LIST), str(row)).split()
+        if ctrl:
+            self.xdotool("mousemove", x, y, "keydown", "ctrl", "click", str(button), "keyup",
+                         "ctrl")
+        else:
+            self.xdotool("mousemove", x, y, "click", str(button))
+
+    def xdotool(self, *args):
+        run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display))
 
     def load_row(self, row, mac):
         """Double-clicks a row until its device is in the form. On a loaded machine X may
         deliver the two clicks too far apart (or the first only activates the window, there
         being no window manager): one more double click then, said in the output."""
         loaded = lambda: self.probe("text", CAPTION, str(IDC_MAC)).strip().upper() == mac
+        # The form keeps the MAC of a camera it held before (a change forgets the camera,
+        # not the form's texts): emptied, it shows the MAC again only when this row loads.
+        self.probe("settext", CAPTION, str(IDC_MAC), "")
         self.double_click_row(row)
         try:
             wait_for(loaded, 10, "the double-clicked camera loaded into the form")
@@ -325,8 +450,8 @@ class WineLab:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         run(["import", "-display", self.display, "-window", "root", path])
 
-    def prefix_processes(self, word):
-        """Command lines of this prefix's processes that hold word (case-insensitive)."""
+    def prefix_pids(self):
+        """(pid, command line) of every process of this prefix."""
         found = []
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
@@ -337,8 +462,52 @@ class WineLab:
                     line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
             except OSError:
                 continue
-            if word.lower() in line.lower():
-                found.append(line)
+            found.append((int(pid), line))
+        return found
+
+    def prefix_processes(self, word):
+        """Command lines of this prefix's processes that hold word (case-insensitive)."""
+        return [line for _, line in self.prefix_pids() if word.lower() in line.lower()]
+
+    def pc_exec(self, *command, check=True):
+        """A command of the lab's PC namespace (not of the prefix), as root."""
+        return run(["ip", "netns", "exec", self.name + "-pc"] + list(command), check=check)
+
+    def device_addresses(self):
+        """The IPv4 addresses the simulated cameras hold."""
+        out = run(["ip", "-n", self.name + "-cams", "-4", "-o", "addr", "show", "dev",
+                   "eth0"]).stdout
+        return {line.split()[3].split("/")[0] for line in out.splitlines()}
+
+    def requests(self, command):
+        """The camsim log lines of requests of this command that came from the PC."""
+        return [line for line in self.camsim_log().splitlines()
+                if " rx %s:" % PC_ADDRESS in line and "cmd=" + command in line]
+
+    def change_address(self, address, password=None, screenshot=None):
+        """Fills the form's address (and password), presses "IP Change" and gives the text
+        of the box that answers."""
+        if password is not None:
+            self.probe("settext", CAPTION, str(IDC_PASSWORD), password)
+        self.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
+        self.probe("click", CAPTION, str(IDC_IP_CHANGE))
+        return self.wait_message(PROBE_WAIT, screenshot)
+
+    def load_device(self, ip, mac):
+        """Double-clicks the row of this device until it is in the form."""
+        row = wait_for(lambda: [i for i, r in enumerate(self.rows())
+                                if (r[0], r[1].upper()) == (ip, mac)], 30,
+                       "%s listed at %s" % (mac, ip))[0]
+        self.load_row(row, mac)
+
+    def sent_addresses(self):
+        """The new addresses of the ipaddrset requests that came from the PC, in order."""
+        found = []
+        for line in self.requests("ipaddrset"):
+            data = bytes.fromhex(line.split("hex=", 1)[1].split()[0])
+            start = data.find(b"address ")
+            if start >= 0:
+                found.append(data[start + 8:data.index(b"\n", start)].decode("ascii", "replace"))
         return found
 
     def camsim_log(self):
@@ -364,6 +533,35 @@ def wait_for(condition, seconds, what):
         time.sleep(0.5)
 
 
+def check_normal_user(lab):
+    """Every process of the prefix, the wineserver and the program among them, runs as the
+    lab's user, without any capability; the namespace lets that user's group open the ICMP
+    datagram socket."""
+    uid, gid = lab.account
+    processes = lab.prefix_pids()
+    names = " ".join(line for _, line in processes)
+    check("wineserver" in names and "ardvix.exe" in names,
+          "the wineserver and the program are among the prefix's %d processes" % len(processes))
+    wrong = []
+    for pid, line in processes:
+        try:
+            status = process_status(pid)
+        except OSError:
+            continue  # ended meanwhile
+        ids_ok = (status["Uid"].split() == [str(uid)] * 4 and
+                  status["Gid"].split() == [str(gid)] * 4 and status["Groups"].split() == [])
+        caps_ok = all(int(status[field], 16) == 0
+                      for field in ("CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"))
+        if not (ids_ok and caps_ok):
+            wrong.append("%d %s (uid %s, gid %s, CapEff %s, CapBnd %s)" % (
+                pid, line, status["Uid"], status["Gid"], status["CapEff"], status["CapBnd"]))
+    check(not wrong, "each runs as %s (uid %d, gid %d) without any capability%s" %
+          (LAB_USER, uid, gid, "".join("\n    " + w for w in wrong)))
+    low, high = map(int, lab.pc_exec("cat", "/proc/sys/net/ipv4/ping_group_range").stdout.split())
+    check(low <= gid <= high, "the PC namespace's ping_group_range (%d %d) holds gid %d" %
+          (low, high, gid))
+
+
 def finish(lab):
     """Exit: the program says farewell and ends."""
     lab.probe("click", CAPTION, str(IDOK_EXIT))
@@ -375,6 +573,242 @@ def finish(lab):
                  if " rx %s:" % PC_ADDRESS in line and "cmd=destroyee" in line]
     check(len(farewells) == 2, "Exit: two farewells reached the devices, as on Linux (Exit, end)")
     return 0
+
+
+def same_subnet(lab, screenshots):
+    """The main use on the static camera in the PC's own subnet: the refusals first, then
+    the change; each on the camera loaded afresh."""
+    for password, address, expected in (
+            ("4321", FREE_ADDRESS, WRONG_PASSWORD),
+            ("1234", OCCUPIED_ADDRESS, OCCUPIED),
+            # Seen through the neighbour table (GetIpNetTable2) only.
+            ("1234", MUTE_ADDRESS, OCCUPIED),
+            ("1234", FREE_ADDRESS, "Camera changed IP Address")):
+        lab.load_device(*STATIC_CAMERA)
+        shot = None
+        if screenshots and expected == WRONG_PASSWORD:
+            shot = os.path.join(screenshots, "windows_message.png")
+        message = lab.change_address(address, password, shot)
+        check(message == expected, "IP Change to %s with password %s: \"%s\"" %
+              (address, password, message))
+    moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
+                              r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
+    check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
+    check(len(lab.requests("ipaddrset")) == 1,
+          "one ipaddrset reached the camera (none for the refusals)")
+
+
+def ping_console(lab, address, screenshots):
+    """"Ping": Windows' ping in a console window of its own, from the camera's adapter."""
+    lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
+    lab.probe("click", CAPTION, str(IDC_PING))
+    consoles = wait_for(lambda: [p for p in lab.prefix_processes("cmd.exe") if "ping" in p],
+                        20, "the console of the Ping button")
+    print("console: " + " | ".join(consoles))
+    check(any(" /k ping -n 4 -S %s %s" % (PC_ADDRESS, address) in p for p in consoles),
+          "Ping opens a console that stays (cmd /k) with Windows' ping: four echo requests "
+          "to %s from the adapter the camera answered on" % address)
+    # Wine's own ping.exe runs in it (what it prints is shown in the console only).
+    time.sleep(1)
+    print("ping.exe seen: %s" % (lab.prefix_processes("ping.exe") or "no (already ended)"))
+    if screenshots:
+        time.sleep(4)  # the four echo requests
+        lab.screenshot(os.path.join(screenshots, "windows_ping.png"))
+
+
+def other_subnet(lab):
+    """The field laptop: the PC has no default route and the camera is moved into another
+    subnet of its segment. Windows routes echo requests and only an administrator adds
+    routes, so without a route there the new address cannot be probed where the camera
+    is: the change is refused and nothing is sent (its silence must not read as "free";
+    a host holds the address tried). With the on-link route an administrator adds
+    (netsh interface ipv4 add route 10.99.0.0/24 "<adapter>"), as on Linux: one that a
+    host of that subnet holds is refused as occupied, whether the host answers ping or
+    ignores echo requests; a free one lets the camera move and be listed there again."""
+    check("default" not in lab.pc_exec("ip", "-4", "route", "show").stdout,
+          "the PC has no default route")
+    mac = STATIC_CAMERA[1]
+    lab.load_device(FREE_ADDRESS, mac)
+    lab.probe("settext", CAPTION, str(IDC_PASSWORD), "1234")
+    changes_before = len(lab.requests("ipaddrset"))
+
+    def refused(name, address, expected):
+        message = lab.change_address(address)
+        check(message == expected, "other subnet, %s (%s): \"%s\"" % (name, address, message))
+        check(lab.probe("text", CAPTION, str(IDC_STATUS)).strip() == expected,
+              "the status line says so")
+        check(lab.probe("enabled", CAPTION, str(IDC_IP_CHANGE)).strip() == "1",
+              "\"IP Change\" can be pressed again")
+        check(len(lab.requests("ipaddrset")) == changes_before and
+              FREE_ADDRESS in lab.device_addresses(), "nothing was sent, the camera stayed")
+
+    refused("no route there, a host holds it", OTHER_PING_HOLDER, NO_OUTCOME)
+    lab.pc_exec("ip", "route", "add", OTHER_PING_HOLDER.rsplit(".", 1)[0] + ".0/24", "dev", "eth0")
+    # (The Linux lab's third case, the holder resolved shortly before, reads the same here:
+    # under Wine the neighbour table comes from /proc/net/arp, without the entries' age.)
+    for name, address in (("holder answers ping", OTHER_PING_HOLDER),
+                          ("holder ignores echo", OTHER_MUTE_HOLDER)):
+        # Each case starts from an empty ARP cache, whatever the program could flush.
+        lab.pc_exec("ip", "neigh", "flush", "all")
+        refused("on-link route, " + name, address, OCCUPIED)
+    message = lab.change_address(OTHER_FREE)
+    check(message == "Camera changed IP Address",
+          "other subnet, free address %s: \"%s\"" % (OTHER_FREE, message))
+    moved = wait_for(lambda: [r[0] for r in lab.rows() if r[1].upper() == mac] == [OTHER_FREE],
+                     30, "the camera listed at %s" % OTHER_FREE)
+    check(moved, "the camera is listed again, at %s only" % OTHER_FREE)
+    addresses = lab.device_addresses()
+    check(OTHER_FREE in addresses and FREE_ADDRESS not in addresses,
+          "the camera holds %s and no longer %s" % (OTHER_FREE, FREE_ADDRESS))
+    check(len(lab.requests("ipaddrset")) == changes_before + 1, "one more ipaddrset")
+
+
+def open_batch_dialog(lab, macs):
+    """Selects the rows of these cameras with real clicks (the first one, then each other
+    with Ctrl held), and chooses "Re-address selected..." (its access key R) from the menu
+    of a selected row."""
+    rows = lab.rows()
+    wanted = [i for i, r in enumerate(rows) if r[1].upper() in macs]
+    check(len(wanted) == len(macs), "the %d cameras of the batch are listed" % len(macs))
+    def click_all():
+        for i, row in enumerate(wanted):
+            if i:
+                # Apart by more than the double-click time (500 ms): a second click that
+                # soon is a double click, which does not select.
+                time.sleep(0.7)
+            lab.click_row(row, ctrl=i > 0)
+
+    click_all()
+    selected = lambda: [int(r) for r in lab.probe("selected", CAPTION,
+                                                  str(IDC_DEVICE_LIST)).split()]
+    if sorted(selected()) != wanted:
+        # A click taken as the first of a double click, or for the window's activation.
+        print("selection %s, not %s: the rows clicked once more" % (selected(), wanted))
+        time.sleep(0.7)
+        click_all()
+    check(sorted(selected()) == wanted, "clicks select the %d rows" % len(wanted))
+    lab.click_row(wanted[-1], button=3)
+    time.sleep(0.5)  # the menu is up and its own loop takes the key
+    lab.xdotool("key", "r")
+    try:
+        lab.probe("wait", BATCH_DIALOG, "10")
+    except RuntimeError:
+        print("no dialog within 10 s after the menu's R: the menu once more")
+        lab.xdotool("key", "Escape")
+        lab.click_row(wanted[-1], button=3)
+        time.sleep(1)
+        lab.xdotool("key", "r")
+        lab.probe("wait", BATCH_DIALOG, "10")
+    return wanted
+
+
+def batch_readdress(lab):
+    """Ten cameras re-addressed from the row menu's dialog: nine move to consecutive
+    addresses from the first one on, past the one a host holds (it ignores ping); the one
+    with another password is refused and stays; the results are read back from the
+    dialog's table, saved as CSV through the system's save dialog, and the list shows the
+    cameras at their new addresses."""
+    macs = [line.split()[1].split("=")[1].upper() for line in BATCH_CAMERAS]
+    wait_for(lambda: len(lab.rows()) == len(demo_devices(lab.devices_file)), 30,
+             "every device listed again")
+    old_address = {r[1].upper(): r[0] for r in lab.rows()}
+    changes_before = len(lab.requests("ipaddrset"))
+    wanted = open_batch_dialog(lab, set(macs))
+    results = lambda: [r for r in (line.split("\t") for line in lab.probe(
+        "rows", BATCH_DIALOG, str(IDC_RA_RESULTS)).splitlines()) if len(r) == 4]
+    listed_macs = [r[1].upper() for i, r in enumerate(lab.rows()) if i in wanted]
+    check([r[0].upper() for r in results()] == listed_macs,
+          "the dialog lists the selected cameras in list order")
+    check(lab.probe("text", BATCH_DIALOG, str(IDC_RA_MASK)).strip() == "255.255.0.0" and
+          lab.probe("text", BATCH_DIALOG, str(IDC_RA_GATEWAY)).strip() == "10.77.0.254",
+          "mask and gateway come from the first selected camera")
+
+    lab.probe("setip", BATCH_DIALOG, str(IDC_RA_FIRST), BATCH_FIRST)
+    lab.probe("settext", BATCH_DIALOG, str(IDC_RA_PASSWORD), "1234")
+    started = time.monotonic()
+    lab.probe("click", BATCH_DIALOG, str(IDC_RA_START))
+    done = wait_for(lambda: (lambda rows: rows if len(rows) == len(macs) and
+                             all(r[3] for r in rows) else None)(results()),
+                    BATCH_WAIT, "a result for every camera")
+    print("batch of %d took %.1f s; status: %s" % (
+        len(done), time.monotonic() - started,
+        lab.probe("text", BATCH_DIALOG, str(IDC_RA_STATUS)).strip()))
+    by_mac = {r[0].upper(): r for r in done}
+    check(by_mac[BATCH_ODD_CAMERA][3] == "Password refused",
+          "the camera with another password: \"%s\"" % by_mac[BATCH_ODD_CAMERA][3])
+    changed = [r for r in done if r[0].upper() != BATCH_ODD_CAMERA]
+    odd_index = [r[0].upper() for r in done].index(BATCH_ODD_CAMERA)
+    expected_new = BATCH_PLAN[:odd_index] + BATCH_PLAN[odd_index + 1:]
+    check([r[3] for r in changed] == ["Changed"] * 9 and [r[2] for r in changed] == expected_new,
+          "nine changed, to %s..%s in list order, past %s and the refused camera's address" %
+          (expected_new[0], expected_new[-1], BATCH_MUTE_HOLDER))
+    check(all(r[1] == old_address[r[0].upper()] for r in done), "the old addresses as listed")
+    position, low, high = lab.probe("progress", BATCH_DIALOG, str(IDC_RA_PROGRESS)).split()
+    check(position == high and int(high) > int(low), "the progress bar is full (%s of %s..%s)" %
+          (position, low, high))
+    sent = lab.sent_addresses()[changes_before:]
+    check(sent == expected_new, "the cameras were sent exactly these addresses, none held: %s" %
+          " ".join(sent))
+    addresses = lab.device_addresses()
+    check(all(a in addresses for a in expected_new) and BATCH_MUTE_HOLDER not in addresses and
+          old_address[BATCH_ODD_CAMERA] in addresses,
+          "the cameras hold their new addresses; the refused one its old")
+
+    # The results saved through the system's save dialog: its file name field filled and
+    # its Save button pressed.
+    path = os.path.join(lab.programs, "site.csv")
+    check(lab.probe("enabled", BATCH_DIALOG, str(IDC_RA_SAVE)).strip() == "1",
+          "\"Save CSV...\" can be pressed")
+    lab.probe("click", BATCH_DIALOG, str(IDC_RA_SAVE))
+    lab.probe("wait", SAVE_DIALOG, "20")
+    lab.probe("settext", SAVE_DIALOG, str(SAVE_FILE_NAME), "Z:" + path.replace("/", "\\"))
+    lab.probe("click", SAVE_DIALOG, "1")
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20, "the CSV file")
+    lab.probe("gone", SAVE_DIALOG, "10")
+    with open(path, newline="", encoding="utf-8") as saved:
+        lines = saved.read().split("\r\n")
+    check(lines[0] == "MAC Address,Old IP Address,New IP Address,Result" and
+          lines[1:1 + len(done)] == [",".join(r) for r in done],
+          "the CSV holds the header and the table's rows")
+    if lab.account is not None:
+        check(os.stat(path).st_uid == lab.account[0], "written by the lab's user")
+
+    lab.probe("click", BATCH_DIALOG, str(IDCANCEL))
+    lab.probe("gone", BATCH_DIALOG, "10")
+    listed = wait_for(lambda: (lambda r: r if len(r) == len(old_address) else None)(lab.rows()),
+                      30, "every device listed again")
+    listed_at = {r[1].upper(): r[0] for r in listed}
+    check(all(listed_at[r[0].upper()] == r[2] for r in changed) and
+          listed_at[BATCH_ODD_CAMERA] == old_address[BATCH_ODD_CAMERA],
+          "the list shows each camera at its new address, the refused one at its old")
+
+
+def video_settings(lab):
+    """"Video Set": the dialog's drop-downs hold the Korean items; the choice is sent to the
+    camera with the password, whose answer is told in a box: taken, or refused."""
+    lab.load_device(*VIDEO_CAMERA)
+    for password, expected in (("4321", "Camera changed Video Set"),
+                               ("0000", "Password Incorrect~!")):
+        lab.probe("settext", CAPTION, str(IDC_PASSWORD), password)
+        lab.probe("click", CAPTION, str(IDC_VIDEO_SET))
+        lab.probe("wait", VIDEO_DIALOG, "20")
+        items = [lab.probe("items", VIDEO_DIALOG, str(i)).splitlines()
+                 for i in (IDC_FRAME_RATE, IDC_KEY_FRAME_RATE, IDC_QUALITY)]
+        check(items == [["고화질", "고속화면"], ["1", "2", "3", "4", "5"],
+                        ["300 Kbps(권장)", "200 Kbps", "100 Kbps"]],
+              "the video settings' drop-downs hold their items: %s" % items)
+        for control, index in ((IDC_FRAME_RATE, 1), (IDC_KEY_FRAME_RATE, 2), (IDC_QUALITY, 2)):
+            lab.probe("select", VIDEO_DIALOG, str(control), str(index))
+        before = len(lab.requests("videosetc"))
+        lab.probe("click", VIDEO_DIALOG, "1")  # Send
+        lab.probe("gone", VIDEO_DIALOG, "10")
+        message = lab.wait_message(20)
+        check(message == expected, "video settings sent with password %s: \"%s\"" %
+              (password, message))
+        sent = lab.requests("videosetc")[before:]
+        data = bytes.fromhex(sent[-1].split("hex=", 1)[1].split()[0]) if sent else b""
+        check(len(sent) == 1 and (VIDEO_CAMERA[1] + "1921443100").encode() in data,
+              "one videosetc to the camera with the chosen settings (192144, 3, 100)")
 
 
 def main():
@@ -393,7 +827,7 @@ def main():
         return SKIP
 
     lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate,
-                  args.unprivileged)
+                  args.unprivileged, batch=not args.generate)
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
@@ -411,10 +845,7 @@ def main():
         seconds = lab.start_app()
         print("window shown %.1f s after start" % seconds)
         if args.unprivileged:
-            with open("/proc/%d/status" % lab.app.pid, encoding="ascii") as f:
-                caps = dict(line.split(":\t", 1) for line in f if line.startswith("Cap"))
-            check(int(caps["CapEff"], 16) == 0 and int(caps["CapBnd"], 16) == 0,
-                  "the program runs without any capability")
+            check_normal_user(lab)
         check(os.path.exists(os.path.join(lab.programs, "ipset.txt")),
               "the interface report ipset.txt was written at start-up")
         check(lab.rows() == [], "the device list starts empty")
@@ -427,7 +858,7 @@ def main():
                   len({r[1].upper() for r in rows}) == args.generate,
                   "the burst of %d announcements: every device listed, once" % args.generate)
             return finish(lab)
-        expected = demo_devices()
+        expected = demo_devices(lab.devices_file)
         found = wait_for(lambda: {(r[0], r[1].upper()) for r in lab.rows()} == expected and
                          lab.rows(), 30, "the simulated devices in the list")
         check({(r[0], r[1].upper()) for r in found} == expected,
@@ -436,48 +867,13 @@ def main():
         if args.screenshots:
             lab.screenshot(os.path.join(args.screenshots, "windows_main.png"))
 
-        # The refusals first, then the change; each on the camera loaded afresh.
-        for password, address, expected in (
-                ("4321", FREE_ADDRESS, WRONG_PASSWORD),
-                ("1234", OCCUPIED_ADDRESS, OCCUPIED),
-                # Seen through the neighbour table (GetIpNetTable2) only.
-                ("1234", MUTE_ADDRESS, OCCUPIED),
-                ("1234", FREE_ADDRESS, "Camera changed IP Address")):
-            row = [i for i, r in enumerate(lab.rows())
-                   if (r[0], r[1].upper()) == STATIC_CAMERA][0]
-            lab.load_row(row, STATIC_CAMERA[1])
-            lab.probe("settext", CAPTION, str(IDC_PASSWORD), password)
-            lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), address)
-            lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
-            shot = None
-            if args.screenshots and expected == WRONG_PASSWORD:
-                shot = os.path.join(args.screenshots, "windows_message.png")
-            message = lab.wait_message(PROBE_WAIT, shot)
-            check(message == expected, "IP Change to %s with password %s: \"%s\"" %
-                  (address, password, message))
-        moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
-                                  r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
-        check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
-        changes = [line for line in lab.camsim_log().splitlines()
-                   if " rx %s:" % PC_ADDRESS in line and "cmd=ipaddrset" in line]
-        check(len(changes) == 1, "one ipaddrset reached the camera (none for the refusals)")
-
-        # "Ping": Windows' ping in a console window of its own, from the camera's adapter.
-        lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), FREE_ADDRESS)
-        lab.probe("click", CAPTION, str(IDC_PING))
-        consoles = wait_for(lambda: [p for p in lab.prefix_processes("cmd.exe") if "ping" in p],
-                            20, "the console of the Ping button")
-        print("console: " + " | ".join(consoles))
-        check(any(" /k ping -n 4 -S %s %s" % (PC_ADDRESS, FREE_ADDRESS) in p for p in consoles),
-              "Ping opens a console that stays (cmd /k) with Windows' ping: four echo requests "
-              "to %s from the adapter the camera answered on" % FREE_ADDRESS)
-        # Wine's own ping.exe runs in it (what it prints is shown in the console only).
-        time.sleep(1)
-        print("ping.exe seen: %s" % (lab.prefix_processes("ping.exe") or "no (already ended)"))
-        if args.screenshots:
-            time.sleep(4)  # the four echo requests
-            lab.screenshot(os.path.join(args.screenshots, "windows_ping.png"))
-
+        same_subnet(lab, args.screenshots)
+        other_subnet(lab)
+        batch_readdress(lab)
+        video_settings(lab)
+        # Last: without a window manager the console stays on top of the window, where it
+        # would take the clicks meant for the list.
+        ping_console(lab, OTHER_FREE, args.screenshots)
         return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
         print("FAIL " + str(error))

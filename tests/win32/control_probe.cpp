@@ -6,12 +6,20 @@
 //   control_probe text <caption> <id>          prints the control's text (WM_GETTEXT)
 //   control_probe rows <caption> <id>          prints a list view's rows, cells by TAB
 //   control_probe click <caption> <id>         posts BM_CLICK to a button
+//   control_probe enabled <caption> <id>       prints 1 when the control is enabled, else 0
 //   control_probe gone <caption> <seconds>     exit 0 once no such window exists
 //   control_probe settext <caption> <id> <text>   sets an edit's text (WM_SETTEXT)
 //   control_probe setip <caption> <id> <a.b.c.d>  fills an IP address field
 //   control_probe rowpoint <caption> <id> <row>   prints the screen point "x y" at the
 //                                                 middle of a list row's first cell, for
-//                                                 a real click there (xdotool)
+//                                                 a real click there (xdotool); the list
+//                                                 scrolls the row into view first
+//   control_probe progress <caption> <id>      prints a progress bar's "position low high"
+//   control_probe selected <caption> <id>      prints the indexes of a list's selected rows
+//   control_probe items <caption> <id>         prints a drop-down's items, one a line
+//   control_probe select <caption> <id> <index>   selects a drop-down's item and tells the
+//                                                 dialog (CBN_SELCHANGE), as a choice by
+//                                                 hand does
 //
 // Output is UTF-8. Exit status: 0 done, 1 not found or timed out, 2 bad use.
 #include <windows.h>
@@ -130,6 +138,7 @@ bool RowPoint(HWND list, int row, POINT& point) {
   HANDLE process =
       OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
   if (!process) return Failed("OpenProcess of the list's process");
+  SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   void* remote =
       VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   RECT rect{LVIR_LABEL, 0, 0, 0};
@@ -177,6 +186,51 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"rows") return ReadRows(control) ? 0 : 1;
+  if (command == L"progress") {
+    // PBM_GETRANGE gives the low limit (TRUE) or the high one (FALSE) as its result, so
+    // nothing has to go through the bar's process.
+    const int low = static_cast<int>(SendMessageW(control, PBM_GETRANGE, TRUE, 0));
+    const int high = static_cast<int>(SendMessageW(control, PBM_GETRANGE, FALSE, 0));
+    const int position = static_cast<int>(SendMessageW(control, PBM_GETPOS, 0, 0));
+    Print(std::to_string(position) + " " + std::to_string(low) + " " + std::to_string(high) + "\n");
+    return 0;
+  }
+  if (command == L"selected") {
+    std::string line;
+    for (int row = -1;
+         (row = static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                              LVNI_SELECTED))) >= 0;) {
+      line += std::to_string(row) + " ";
+    }
+    Print(line + "\n");
+    return 0;
+  }
+  if (command == L"items") {
+    const int count = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      const int length = static_cast<int>(SendMessageW(control, CB_GETLBTEXTLEN, i, 0));
+      std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+      const int got = static_cast<int>(
+          SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data())));
+      text.resize(static_cast<size_t>(got > 0 ? got : 0));
+      Print(Utf8(text) + "\n");
+    }
+    return 0;
+  }
+  if (command == L"select" && argc >= 5) {
+    const int index = static_cast<int>(std::wcstol(argv[4], nullptr, 10));
+    if (SendMessageW(control, CB_SETCURSEL, index, 0) != index) {
+      Failed("CB_SETCURSEL");
+      return 1;
+    }
+    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(control));
+    return 0;
+  }
+  if (command == L"enabled") {
+    Print(IsWindowEnabled(control) ? "1\n" : "0\n");
+    return 0;
+  }
   if (command == L"settext" && argc >= 5) {
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
     return 0;
@@ -193,6 +247,10 @@ int wmain(int argc, wchar_t** argv) {
     Print(std::to_string(point.x) + " " + std::to_string(point.y) + "\n");
     return 0;
   }
-  if (command == L"click") return PostMessageW(control, BM_CLICK, 0, 0) ? 0 : 1;
+  if (command == L"click") {
+    if (PostMessageW(control, BM_CLICK, 0, 0)) return 0;
+    Failed("PostMessage");
+    return 1;
+  }
   return 2;
 }

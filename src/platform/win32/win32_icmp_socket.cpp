@@ -74,6 +74,20 @@ IcmpSendResult Win32IcmpSocket::SendTo(std::span<const uint8_t> message, uint32_
     result.error_code = ERROR_INVALID_PARAMETER;
     return result;
   }
+  // The request must leave through the device's adapter. Linux takes a datagram sent out
+  // of a named interface as on-link, whatever the routes say; Windows routes every echo
+  // request, and only an administrator can add a route. An address of another subnet
+  // with no route to it through that adapter would go nowhere (or out of another
+  // adapter), and its silence would read as a time-out: "free", even where a host holds
+  // it. Such a request is not sent; the probe never takes a failed send for a time-out.
+  if (interface_index > 0) {
+    DWORD best = 0;
+    if (GetBestInterface(htonl(destination), &best) != NO_ERROR ||
+        static_cast<int>(best) != interface_index) {
+      result.error_code = ERROR_NETWORK_UNREACHABLE;
+      return result;
+    }
+  }
   CollectFinished();
   if (pending_.size() >= kMostPending) {
     result.error_code = ERROR_NOT_ENOUGH_QUOTA;
