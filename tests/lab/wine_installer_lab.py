@@ -6,8 +6,8 @@ shortcut starts it (in its installed folder, where a user may not write) writes 
 in %LOCALAPPDATA%\\Ardvix; the uninstaller (/S) takes everything of the installation away.
 
 The installer sends nothing on the network; still, Wine and every program of the prefix run
-inside a network namespace of this test's own holding nothing but loopback, without any
-capability (as a normal user, so that a folder's permissions hold), and the namespace is
+inside a network namespace of this test's own holding nothing but loopback, as the lab's
+normal account (so that a folder's permissions hold), and the namespace is
 removed afterwards.
 
   python3 tests/lab/wine_installer_lab.py <build/win64>
@@ -40,7 +40,12 @@ class InstallerLab(wl.WineLab):
         self.namespace = None
 
     def up(self):
-        os.makedirs(self.programs)
+        # The prefix's programs run as the lab's normal account: Wine takes only a prefix
+        # that belongs to the user running it, and a folder's permissions hold for it.
+        self.account = wl.lab_account()
+        for folder in (self.programs, self.home, self.prefix):
+            os.makedirs(folder)
+            os.chown(folder, *self.account)
         self.namespace = self.name + "-pc"
         wl.run(["ip", "netns", "add", self.namespace])
         wl.run(["ip", "-n", self.namespace, "link", "set", "lo", "up"])
@@ -100,7 +105,7 @@ def main():
                  "the program is listed in Settings, Apps, with its uninstaller")
 
         # Started in its installed folder, as the shortcut starts it: a user may not write
-        # there (the prefix's programs run without capabilities: the permissions hold).
+        # there (the prefix's programs run as the normal account: the permissions hold).
         os.chmod(folder, 0o555)
         lab.app = subprocess.Popen(lab.in_pc(["wine64", os.path.join(folder, "ardvix.exe")]),
                                    cwd=folder, stdout=subprocess.DEVNULL,
