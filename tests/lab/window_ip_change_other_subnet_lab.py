@@ -26,6 +26,7 @@ class IpChangeOtherSubnetTest(lab.WindowLabCase):
                                    file_caps_only=file_caps_only)
         if unprivileged:
             self.assertEqual(window.effective_capabilities(), 0)
+            self.assertEqual(window.account_mismatch(), [])
         if expected_capabilities is not None:
             self.assertEqual(window.effective_capabilities(), expected_capabilities)
         self.find_devices(window, 3)

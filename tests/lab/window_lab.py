@@ -28,11 +28,55 @@ import time
 import unittest
 import warnings
 
+from lab_account import LAB_USER, account_mismatch, as_account, lab_account, process_status
+
 SKIP_EXIT_CODE = 77
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LAB_SCRIPT = os.path.join(REPO, "scripts", "lab.sh")
 DEMO_DEVICES = os.path.join(REPO, "tools", "camsim", "demo-devices.txt")
-AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+AT_SPI_REGISTRY = "/usr/libexec/at-spi2-registryd"
+AT_SPI_SERVICES = "/usr/share/dbus-1/accessibility-services"
+A11Y_BUS_NAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_bus_name.py")
+
+# The desktop's buses accept the harness (root) and the lab's normal user, so that a program
+# started as that user joins them and the harness still reads its window. The session bus
+# keeps the system's session configuration otherwise.
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <policy context="default">
+    <allow user="root"/>
+    <allow user="%(user)s"/>
+  </policy>
+</busconfig>
+"""
+# The accessibility bus is the desktop's own rather than the one the bus launcher starts:
+# that one accepts only its owner and root. Its registry is started on demand from the
+# system's accessibility services.
+ACCESSIBILITY_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>accessibility</type>
+  <servicedir>%(services)s</servicedir>
+  <auth>EXTERNAL</auth>
+  <!-- Required here; the bus is started with an address of its own, which replaces it. -->
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default">
+    <allow user="root"/>
+    <allow user="%(user)s"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+  <limit name="max_incoming_bytes">1000000000</limit>
+  <limit name="max_outgoing_bytes">1000000000</limit>
+  <limit name="max_message_size">1000000000</limit>
+  <limit name="reply_timeout">300000</limit>
+</busconfig>
+"""
 
 # Set by main() from the command line.
 ARDVIX = None
@@ -112,8 +156,11 @@ def missing_requirement():
     for tool in ("ip", "Xvfb", "dbus-daemon", "xdotool"):
         if shutil.which(tool) is None:
             return "%s is not installed (scripts/setup.sh)" % tool
-    if not os.path.exists(AT_SPI_LAUNCHER):
-        return "the accessibility bus (at-spi2-core) is not installed"
+    if not os.path.exists(AT_SPI_REGISTRY) or not os.path.isdir(AT_SPI_SERVICES):
+        return "the accessibility registry (at-spi2-core) is not installed"
+    for tool in ("setpriv", "useradd"):
+        if shutil.which(tool) is None:
+            return "%s is not installed" % tool
     # Only looked up: importing would bind the library to a bus before ours exists.
     if importlib.util.find_spec("pyatspi") is None:
         return "python3-pyatspi is not installed"
@@ -128,17 +175,30 @@ def missing_requirement():
 
 
 class VirtualDesktop:
-    """Xvfb and a session bus reachable through filesystem sockets, so that a program in
-    another network namespace (where abstract sockets are not shared) can use them."""
+    """Xvfb, a session bus and an accessibility bus reachable through filesystem sockets,
+    so that a program in another network namespace (where abstract sockets are not shared)
+    can use them; the program may run as the lab's normal user (lab_account)."""
 
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="ardvix-desktop-")
+        # The lab's user reaches the sockets inside, and nothing else of the folder.
+        os.chmod(self.dir, 0o711)
         self.xvfb = None
         self.bus = None
+        self.a11y_bus = None
+        self.a11y_name = None
         self.display = None
         self.env = {}
 
     def start(self):
+        """Starts the display and the buses; what started is ended when a part fails."""
+        try:
+            return self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
         # A random display number of our own, away from the usual :0 and :99 that other
         # X servers on the machine take; a taken number makes Xvfb end, and the next is tried.
         for _ in range(10):
@@ -157,22 +217,47 @@ class VirtualDesktop:
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
         bus_address = "unix:path=" + os.path.join(self.dir, "bus")
+        a11y_address = "unix:path=" + os.path.join(self.dir, "a11y-bus")
         self.env = {
             "DISPLAY": self.display,
             "DBUS_SESSION_BUS_ADDRESS": bus_address,
-            # The accessibility bus launcher puts its socket here: a path, private to us.
+            # Taken by the accessibility library (the harness) and the registry.
+            "AT_SPI_BUS_ADDRESS": a11y_address,
             "XDG_RUNTIME_DIR": runtime,
         }
-        env = dict(os.environ, **self.env)
-        # The bus leads its own process group: the accessibility services it starts end
-        # with it.
-        self.bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--address=" + bus_address,
-             "--print-address"],
-            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-        self._read_line(self.bus.stdout.fileno(), 20, "the session bus to start")
+        values = {"user": LAB_USER, "services": AT_SPI_SERVICES}
+        lab_account()  # the bus configurations name the account
+        self.bus = self._start_bus("session", SESSION_BUS_CONFIG % values, bus_address)
+        self.a11y_bus = self._start_bus("accessibility", ACCESSIBILITY_BUS_CONFIG % values,
+                                        a11y_address)
+        # Where a program finds the accessibility bus: asked on the session bus.
+        self.a11y_name = subprocess.Popen(
+            ["/usr/bin/python3", A11Y_BUS_NAME, a11y_address], env=dict(os.environ, **self.env),
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self._read_line(self.a11y_name.stdout.fileno(), 20, "org.a11y.Bus to be owned")
         os.environ.update(self.env)
         return self
+
+    def _start_bus(self, kind, config, address):
+        """A bus of ours whose socket the lab's user may connect to (the configuration
+        decides whom it then accepts). It leads its own process group: the services it
+        starts on demand end with it."""
+        config_path = os.path.join(self.dir, kind + ".conf")
+        with open(config_path, "w") as out:
+            out.write(config)
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--config-file=" + config_path, "--nofork", "--address=" + address,
+             "--print-address"],
+            env=dict(os.environ, **self.env), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        try:
+            self._read_line(bus.stdout.fileno(), 20, "the %s bus to start" % kind)
+        except RuntimeError:
+            end_process(bus, group=True)
+            bus.stdout.close()
+            raise
+        os.chmod(address[len("unix:path="):], 0o666)
+        return bus
 
     def _start_xvfb(self, number):
         read_end, write_end = os.pipe()
@@ -221,9 +306,13 @@ class VirtualDesktop:
         run(["import", "-window", "root", path], timeout=30, env=dict(os.environ, **self.env))
 
     def stop(self):
-        end_process(self.bus, group=True)
-        if self.bus is not None:
-            self.bus.stdout.close()
+        end_process(self.a11y_name)
+        if self.a11y_name is not None:
+            self.a11y_name.stdout.close()
+        for bus in (self.a11y_bus, self.bus):
+            end_process(bus, group=True)
+            if bus is not None:
+                bus.stdout.close()
         end_process(self.xvfb)
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -287,6 +376,7 @@ class ArdvixWindow:
         self.extra_env = dict(env or {})
         self.unprivileged = unprivileged
         self.file_caps_only = file_caps_only
+        self.account = lab_account() if unprivileged else None
         self.process = None
         self.app = None
         self.window = None
@@ -298,22 +388,24 @@ class ArdvixWindow:
         import pyatspi
         env = dict(os.environ, **self.desktop.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # The program asks the session bus for the accessibility bus: given the address
+        # directly, it connects before its bridge listens and never shows its window there.
+        env.pop("AT_SPI_BUS_ADDRESS", None)
         env.update(self.extra_env)
-        # As a normal user would: without any capability (no raw or link-layer socket, no
-        # ARP cache flush), kept so across exec by an empty bounding set. The user id stays
-        # the harness's own so that the program can join its session and accessibility
-        # buses; what the kernel lets the program do on the network is decided by the
-        # capabilities and by ping_group_range, not by the user id.
-        drop = ["setpriv", "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
-        # As a normal user starting an installed program: user id 0 gives no capability
-        # (securebits noroot), so the program has exactly what its file grants (setcap).
-        if self.file_caps_only:
-            drop = ["setpriv", "--securebits=+noroot,+noroot_locked", "--inh-caps=-all",
-                    "--ambient-caps=-all"]
+        privileges = []
+        if self.account is not None:
+            # As a normal user: the lab's account, without any capability (no raw or
+            # link-layer socket, no ARP cache flush), in folders of its own.
+            privileges = as_account(self.account)
+            env.update(self._own_folders())
+        elif self.file_caps_only:
+            # As a normal user starting an installed program: user id 0 gives no capability
+            # (securebits noroot), so the program has exactly what its file grants (setcap).
+            privileges = ["setpriv", "--securebits=+noroot,+noroot_locked", "--inh-caps=-all",
+                          "--ambient-caps=-all"]
         with open(self.output_path, "w") as output:
             # ip netns exec and setpriv replace themselves with the program: the PID is
             # ardvix's own.
-            privileges = drop if self.unprivileged or self.file_caps_only else []
             self.process = subprocess.Popen(
                 in_namespace(self.namespace, *privileges, ARDVIX), cwd=self.workdir, env=env,
                 stdout=output, stderr=subprocess.STDOUT)
@@ -335,6 +427,24 @@ class ArdvixWindow:
                               what="the ardvix window on the accessibility bus")
         return self
 
+    def _own_folders(self):
+        """Gives the account the working folder (where the program writes its files) and
+        its settings folder, and makes its home and runtime folders; their environment."""
+        home = os.path.join(self.workdir, "home")
+        runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(home, 0o700)
+        os.mkdir(runtime, 0o700)
+        folders = [self.workdir, home, runtime]
+        config = self.extra_env.get("XDG_CONFIG_HOME")
+        if config:
+            # Shared with the test's other windows, which may have run as root.
+            for parent, dirs, files in os.walk(config):
+                folders += [os.path.join(parent, name) for name in dirs + files]
+            folders.append(config)
+        for folder in folders:
+            os.chown(folder, *self.account)
+        return {"HOME": home, "XDG_RUNTIME_DIR": runtime}
+
     def wait_ready(self, timeout=60):
         """Waits for the main window and its ready status line."""
         self.window = wait_until(lambda: self._main_window(), timeout, what="the main window")
@@ -348,6 +458,11 @@ class ArdvixWindow:
                 if line.startswith("CapEff:"):
                     return int(line.split()[1], 16)
         raise AssertionError("no CapEff line for ardvix")
+
+    def account_mismatch(self):
+        """What makes the running program other than the lab's account without any
+        capability (its ids, groups and capability sets); empty when it is exactly that."""
+        return account_mismatch(process_status(self.process.pid), lab_account())
 
     def _main_window(self):
         for i in range(self.app.childCount):
@@ -540,6 +655,8 @@ class WindowLabCase(unittest.TestCase):
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="ardvix-lab-")
+        # The lab's user reaches its own folders inside, and nothing else of it.
+        os.chmod(self.scratch, 0o711)
         self.addCleanup(shutil.rmtree, self.scratch, True)
         # The windows of one test share settings of their own (what a window remembers
         # between runs), never the operator's.
@@ -559,8 +676,8 @@ class WindowLabCase(unittest.TestCase):
 
     def start_window(self, namespace, ready=True, unprivileged=False, file_caps_only=False,
                      **env):
-        """Starts ardvix in the namespace (without any capability when unprivileged; with
-        only its file's capabilities when file_caps_only); env holds extra environment
+        """Starts ardvix in the namespace (as the lab's account without any capability when
+        unprivileged; with only its file's capabilities when file_caps_only); env holds extra environment
         variables. With ready, waits for its ready main window."""
         env.setdefault("XDG_CONFIG_HOME", self.config_home)
         window = ArdvixWindow(WindowLabCase.desktop, namespace, tempfile.mkdtemp(dir=self.scratch),

@@ -103,6 +103,7 @@ class ReaddressLabTest(lab.WindowLabCase):
                                    file_caps_only=file_caps_only)
         if unprivileged:
             self.assertEqual(window.effective_capabilities(), 0)
+            self.assertEqual(window.account_mismatch(), [])
         if file_caps_only:
             self.assertEqual(window.effective_capabilities(), CAP_NET_RAW)
         rows = self.find_devices(window, 10)
@@ -134,8 +135,9 @@ class ReaddressLabTest(lab.WindowLabCase):
         self.assertIn(old_address[ODD_CAMERA], addresses)
         self.assertEqual(len(segment.requests("ipaddrset")), 9)
 
-        # The results saved through the desktop's file dialog.
-        csv_path = os.path.join(self.scratch, "site.csv")
+        # The results saved through the desktop's file dialog, into a folder the program's
+        # user may write (the normal user's own).
+        csv_path = os.path.join(window.workdir, "site.csv")
         window.control("Save CSV...", "push button", root=dialog).queryAction().doAction(0)
         lab.wait_until(lambda: window_shown(window, "Save results"), 10, what="the file dialog")
         window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",

@@ -33,7 +33,6 @@ root, no wine64, no Xvfb).
 
 import argparse
 import os
-import pwd
 import secrets
 import select
 import shutil
@@ -44,8 +43,11 @@ import sys
 import tempfile
 import time
 
+# lab_account is used through this module by the installer lab.
+from lab_account import (LAB_USER, account_mismatch, as_account, lab_account,  # noqa: F401
+                         process_status)
+
 SKIP = 77
-LAB_USER = "ardvixlab"
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LAB = os.path.join(REPO, "scripts", "lab.sh")
 DEVICES = os.path.join(REPO, "tools", "camsim", "demo-devices.txt")
@@ -147,30 +149,6 @@ def run_wine(command, timeout=60, check=True):
     return stdout
 
 
-def lab_account():
-    """(uid, gid) of the normal user's account the unprivileged lab runs as; created, as a
-    system account without login or home, when missing."""
-    try:
-        entry = pwd.getpwnam(LAB_USER)
-    except KeyError:
-        # A lab started at the same moment may create it first: then this one fails and
-        # the account is there all the same.
-        made = run(["useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
-                    "/nonexistent", "--shell", "/usr/sbin/nologin", LAB_USER], check=False)
-        try:
-            entry = pwd.getpwnam(LAB_USER)
-        except KeyError:
-            raise RuntimeError("cannot create the account %s: %s" %
-                               (LAB_USER, (made.stderr or made.stdout).strip()))
-    return entry.pw_uid, entry.pw_gid
-
-
-def process_status(pid):
-    """The fields of /proc/<pid>/status."""
-    with open("/proc/%d/status" % pid, encoding="utf-8", errors="replace") as f:
-        return dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
-
-
 def wine_path():
     for directory in WINE_DIRS:
         if os.path.exists(os.path.join(directory, "wine64")):
@@ -239,9 +217,7 @@ class WineLab:
             # The user's own ids (changing them from root clears the capabilities), and an
             # empty bounding set, kept across exec: the wineserver started on demand has no
             # capability either.
-            uid, gid = self.account
-            drop = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups",
-                    "--inh-caps=-all", "--ambient-caps=-all", "--bounding-set=-all"]
+            drop = as_account(self.account)
         return ["ip", "netns", "exec", self.name + "-pc"] + drop + ["env", "-i"] + env + command
 
     def start_display(self):
@@ -548,13 +524,9 @@ def check_normal_user(lab):
             status = process_status(pid)
         except OSError:
             continue  # ended meanwhile
-        ids_ok = (status["Uid"].split() == [str(uid)] * 4 and
-                  status["Gid"].split() == [str(gid)] * 4 and status["Groups"].split() == [])
-        caps_ok = all(int(status[field], 16) == 0
-                      for field in ("CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"))
-        if not (ids_ok and caps_ok):
-            wrong.append("%d %s (uid %s, gid %s, CapEff %s, CapBnd %s)" % (
-                pid, line, status["Uid"], status["Gid"], status["CapEff"], status["CapBnd"]))
+        mismatch = account_mismatch(status, lab.account)
+        if mismatch:
+            wrong.append("%d %s (%s)" % (pid, line, ", ".join(mismatch)))
     check(not wrong, "each runs as %s (uid %d, gid %d) without any capability%s" %
           (LAB_USER, uid, gid, "".join("\n    " + w for w in wrong)))
     low, high = map(int, lab.pc_exec("cat", "/proc/sys/net/ipv4/ping_group_range").stdout.split())
