@@ -232,7 +232,7 @@ class VirtualDesktop:
                                         a11y_address)
         # Where a program finds the accessibility bus: asked on the session bus.
         self.a11y_name = subprocess.Popen(
-            ["/usr/bin/python3", A11Y_BUS_NAME, a11y_address], env=dict(os.environ, **self.env),
+            [sys.executable, A11Y_BUS_NAME, a11y_address], env=dict(os.environ, **self.env),
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self._read_line(self.a11y_name.stdout.fileno(), 20, "org.a11y.Bus to be owned")
         os.environ.update(self.env)
