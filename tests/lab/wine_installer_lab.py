@@ -40,12 +40,7 @@ class InstallerLab(wl.WineLab):
         self.namespace = None
 
     def up(self):
-        # The prefix's programs run as the lab's normal account: Wine takes only a prefix
-        # that belongs to the user running it, and a folder's permissions hold for it.
-        self.account = wl.lab_account()
-        for folder in (self.programs, self.home, self.prefix):
-            os.makedirs(folder)
-            os.chown(folder, *self.account)
+        self.make_folders()  # the lab's normal account's (unprivileged)
         self.namespace = self.name + "-pc"
         wl.run(["ip", "netns", "add", self.namespace])
         wl.run(["ip", "-n", self.namespace, "link", "set", "lo", "up"])
@@ -134,9 +129,7 @@ def main():
                  "the user's own files stay (%LOCALAPPDATA%\\Ardvix)")
         return 0
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
-        print("FAIL " + str(error))
-        for line in lab.crash_report():
-            print("  crash: " + line)
+        lab.report_failure(error)
         return 1
     finally:
         lab.down()

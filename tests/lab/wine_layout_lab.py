@@ -193,9 +193,7 @@ def main():
                  "a size larger than the screen is cut to it (%dx%d)" % size)
         return 0
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired, KeyError) as error:
-        print("FAIL %s: %s" % (type(error).__name__, error))
-        for line in lab.crash_report():
-            print("  crash: " + line)
+        lab.report_failure("%s: %s" % (type(error).__name__, error))
         return 1
     finally:
         lab.down()

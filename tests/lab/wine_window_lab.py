@@ -247,14 +247,19 @@ class WineLab:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.strip().decode()
 
-    def up(self):
+    def make_folders(self):
+        """The program folder, HOME and the prefix, the lab account's when unprivileged:
+        Wine takes only a prefix that belongs to the user running it, and a folder's
+        permissions then hold for its programs."""
         if self.unprivileged:
             self.account = lab_account()
-        # Wine takes only a prefix that belongs to the user running it.
         for folder in (self.programs, self.home, self.prefix):
             os.makedirs(folder)
             if self.account is not None:
                 os.chown(folder, *self.account)
+
+    def up(self):
+        self.make_folders()
         options = ["--move-address", "--host-addr", OCCUPIED_ADDRESS + "/16",
                    "--mute-addr", MUTE_ADDRESS + "/16"]
         if self.batch:
@@ -490,6 +495,28 @@ class WineLab:
         with open(os.path.join(self.state, self.name, "camsim.log"), encoding="utf-8",
                   errors="replace") as f:
             return f.read()
+
+    def report_failure(self, error):
+        """Prints a failed check and what tells why: how the program ended or crashed, its
+        log box's last lines, what the simulated cameras last received and sent, and what
+        of the prefix still runs (a command the program waits for shows there)."""
+        print("FAIL " + str(error))
+        if self.app is not None and self.app.poll() is not None:
+            print("  the program has ended, status %d" % self.app.returncode)
+        for line in self.crash_report():
+            print("  crash: " + line)
+        if self.app is not None and self.app.poll() is None:
+            # The probe's own lines (socket errors among them) are in the log box.
+            log = self.probe("text", CAPTION, str(IDC_LOG), check=False)
+            for line in [l for l in log.splitlines() if l.strip()][-12:]:
+                print("  log: " + line)
+        try:
+            for line in self.camsim_log().splitlines()[-8:]:
+                print("  camsim: " + line)
+        except OSError:
+            pass  # no lab segment, or it never came up
+        for line in self.prefix_processes(""):
+            print("  running: " + line)
 
 
 def check(condition, message):
@@ -848,25 +875,7 @@ def main():
         ping_console(lab, OTHER_FREE, args.screenshots)
         return finish(lab)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as error:
-        print("FAIL " + str(error))
-        if lab.app is not None and lab.app.poll() is not None:
-            print("  the program has ended, status %d" % lab.app.returncode)
-        for line in lab.crash_report():
-            print("  crash: " + line)
-        if lab.app is not None and lab.app.poll() is None:
-            # The program's log box: the probe's own lines (socket errors among them).
-            log = lab.probe("text", CAPTION, str(IDC_LOG), check=False)
-            for line in [l for l in log.splitlines() if l.strip()][-12:]:
-                print("  log: " + line)
-        try:
-            # What the simulated cameras last received and sent.
-            for line in lab.camsim_log().splitlines()[-8:]:
-                print("  camsim: " + line)
-        except OSError:
-            pass
-        # What of the prefix still runs (a command the program waits for shows here).
-        for line in lab.prefix_processes(""):
-            print("  running: " + line)
+        lab.report_failure(error)
         return 1
     finally:
         lab.down()
