@@ -1,160 +1,206 @@
 #include "config/network_settings_change.h"
 
-#include <cstdio>
-
+#include "config/device_password.h"
 #include "nettools/arp_cache_flush.h"
-#include "protocol/answer_datagram.h"
-#include "protocol/failed_receive.h"
+#include "platform/host_info.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::config {
 
-using namespace window;  // control and timer ids, the main window's state
+using namespace window;  // control ids, the main window's state
 
 namespace {
+constexpr const char* kChanging = "IP Address Changing.....";
+constexpr const char* kChangeFail = "IP Address Change Fail";
+constexpr const char* kInputPassword = "Input Password ~!";
+constexpr const char* kTooLong = "The ID and password are too long for the device's request.";
 constexpr const char* kSelectAddress = "IP Address를 선택해 주십시오";
 constexpr const char* kIncorrectConfiguration = "Incorrect network configuration";
 constexpr const char* kNoMac = "Server select Incorrect~!";
+constexpr const char* kWrongPassword = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!";
+constexpr const char* kServerProblem = "Server에 이상이 있습니다. 확인 하십시요~!";
 constexpr const char* kInvalidAddress = "Input Invalid address.~!";
 constexpr const char* kOccupied = "Input address is occupied Please check it again. ~!";
 constexpr const char* kNoOutcome = "There's something wrong in Server.~!";
 constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
+constexpr const char* kNoConfirmAnswer =
+    "The camera did not answer the password check. Nothing was changed.";
+constexpr const char* kNotSent = "The change could not be sent to the camera. Nothing was changed.";
+constexpr const char* kDeviceError =
+    "The camera answered the change with an error. Its settings were not changed.";
+constexpr const char* kUnconfirmed =
+    "The camera did not confirm the change: it may or may not have taken the new settings. "
+    "The list is filled again to show where it answers now.";
+constexpr const char* kUnconfirmedStatus = "IP Address Change not confirmed";
 
-std::string Dotted(const platform::IpAddressParts& p) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d.%d.%d.%d", p.part[0], p.part[1], p.part[2], p.part[3]);
-  return text;
+// A complete address field whose first part is not 0, in host byte order.
+std::optional<uint32_t> CompleteAddress(const platform::IpAddressParts& p) {
+  if (p.filled != 4 || p.part[0] == 0) return std::nullopt;
+  return (uint32_t(p.part[0]) << 24) | (uint32_t(p.part[1]) << 16) | (uint32_t(p.part[2]) << 8) |
+         uint32_t(p.part[3]);
+}
+
+std::string PartsText(const platform::IpAddressParts& p) {
+  return std::to_string(p.part[0]) + "." + std::to_string(p.part[1]) + "." +
+         std::to_string(p.part[2]) + "." + std::to_string(p.part[3]);
 }
 }  // namespace
 
-std::string AddressLine(const char* label, const platform::IpAddressParts& parts) {
-  return std::string(label) + " " + Dotted(parts) + "\n";
+void NetworkSettingsChange::Refuse(const std::string& text, bool with_status) {
+  state_.window->EnableControl(IDC_IP_CHANGE, true);
+  state_.out->ShowMessage(text);
+  if (with_status) state_.out->SetStatus(text);
 }
 
-void NetworkSettingsChange::StartAddressProbe() {
-  if (state_.probe.running) {
-    OnProbeDone();
+void NetworkSettingsChange::OnIpChange() {
+  state_.shell->Run(nettools::kArpFlushCommand);
+  state_.out->SetStatus(kChanging);
+  const std::string typed_password = state_.window->GetText(IDC_PASSWORD);
+  // An operation still under way is given up: its sockets go, and with them any late
+  // answer to it.
+  engine_.Abandon();
+
+  const bool initial_state = state_.device.row.IsInitialState();
+  if (typed_password.empty() && !initial_state) {
+    state_.out->ShowMessage(kInputPassword);
+    state_.out->SetStatus(kChangeFail);
     return;
   }
-  const platform::IpAddressParts address = state_.window->GetIpAddress(IDC_IP_ADDRESS);
+  const bool skip_confirmation = initial_state && state_.address_mode == AddressMode::kStatic;
+  auto operation = CaptureOperation(typed_password, skip_confirmation);
+  if (!operation) {
+    state_.out->SetStatus(kChangeFail);
+    return;
+  }
+  if (skip_confirmation) list_.DeleteAllRows();
+  state_.window->EnableControl(IDC_IP_CHANGE, false);
+  std::vector<exchange::Operation> run;
+  run.push_back(std::move(*operation));
+  engine_.Run(std::move(run), *this);
+}
+
+std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
+    const std::string& typed_password, bool skip_confirmation) {
+  platform::Window& w = *state_.window;
+  state_.forms->SaveDataExchange();
+  const SelectedDevice& device = state_.device;
+
+  const platform::IpAddressParts address = w.GetIpAddress(IDC_IP_ADDRESS);
   if (address.filled == 0) {
     state_.out->ShowMessage(kSelectAddress);
-    return;
+    return std::nullopt;
   }
-  state_.forms->SaveDataExchange();
-  StartPing(Dotted(address));
-}
+  exchange::Operation operation;
+  operation.device = {device.mac, device.id, device.row.ipAddress, device.interface_index};
+  operation.local_text = std::string(state_.local_address.view());
+  operation.probe_target = PartsText(address);
+  operation.confirm_password = !skip_confirmation;
 
-void NetworkSettingsChange::StartPing(const std::string& target) {
-  // The device stays on its segment when its address changes: the new address is probed
-  // there, out of the interface the device answered on.
-  pinger_.StartJob(kProbeCount, target, self_, state_.device.interface_index);
-  state_.window->SetTimer(TIMER_PING, TIMER_PING_MS);
-  state_.probe.running = true;
-}
-
-bool NetworkSettingsChange::BuildAddressSet() {
-  static constexpr struct {
-    int control;
-    const char* label;
-  } kFields[] = {
-      {IDC_IP_ADDRESS, "address"}, {IDC_GATEWAY, "gateway"}, {IDC_SUBNET_MASK, "netmask"}};
-  std::string lines;
-  for (const auto& field : kFields) {
-    const platform::IpAddressParts parts = state_.window->GetIpAddress(field.control);
-    if (parts.filled != 4 || parts.part[0] == 0) {
-      state_.out->ShowMessage(kIncorrectConfiguration);
-      return false;
+  if (state_.address_mode == AddressMode::kStatic) {
+    exchange::StaticSettings settings;
+    uint32_t* const fields[] = {&settings.address, &settings.gateway, &settings.mask};
+    const int controls[] = {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK};
+    for (int i = 0; i < 3; ++i) {
+      const auto value = CompleteAddress(w.GetIpAddress(controls[i]));
+      if (!value) {
+        state_.out->ShowMessage(kIncorrectConfiguration);
+        return std::nullopt;
+      }
+      *fields[i] = *value;
     }
-    lines += AddressLine(field.label, parts);
-  }
-  protocol::BuildFrame(state_.send_buffer, protocol::kCmdAddressSet,
-                       {"MAC", state_.device.mac, lines, state_.local_address.view()});
-  return true;
-}
-
-void NetworkSettingsChange::BuildDynamicSet() {
-  protocol::BuildFrame(state_.send_buffer, protocol::kCmdDynamicSet,
-                       {"MAC", state_.device.mac, state_.local_address.view()});
-}
-
-void NetworkSettingsChange::SendCommand() {
-  state_.shell->Run(nettools::kArpFlushCommand);
-  state_.ip_change_socket.SendCommand(state_.send_buffer);
-}
-
-void NetworkSettingsChange::OnProbeDone() {
-  state_.probe.running = false;
-  state_.window->KillTimer(TIMER_PING);
-  state_.send_buffer.fill(0);
-  state_.ip_change_socket.OpenIfNeeded();
-
-  // The outcome is taken now: the boxes below run nested loops.
-  ProbeState& probe = state_.probe;
-  const bool reply = probe.reply, timeout = probe.timeout, nohost = probe.nohost;
-  probe.reply = probe.timeout = probe.nohost = false;
-
-  if (state_.address_mode == AddressMode::kDynamic) {
-    BuildDynamicSet();
-    SendCommand();
-    return;
-  }
-  if (!BuildAddressSet()) return;
-  const auto refuse = [&](const char* text) {
-    state_.window->EnableControl(IDC_IP_CHANGE, true);
-    state_.out->ShowMessage(text);
-    state_.out->SetStatus(text);
-  };
-  // Only real answers count as replies, so one answered request means the address is in
-  // use, even when the other timed out.
-  if (reply) {
-    refuse(kOccupied);
-  } else if (timeout) {
-    if (state_.device.mac.empty()) {
+    if (device.mac.empty()) {
       state_.out->ShowMessage(kNoMac);
-    } else {
-      SendCommand();
+      return std::nullopt;
     }
-    state_.window->EnableControl(IDC_PASSWORD, true);
-  } else if (nohost) {
-    refuse(kInvalidAddress);
+    operation.request = settings;
   } else {
-    refuse(kNoOutcome);
+    operation.request = exchange::DhcpSettings{};
   }
+
+  if (!skip_confirmation) {
+    const auto password = DevicePassword(typed_password, *state_.out);
+    if (!password) return std::nullopt;
+    if (!exchange::BuildPasswordConfirm(device.mac, device.id, *password)) {
+      state_.out->ShowMessage(kTooLong);
+      return std::nullopt;
+    }
+    operation.password = *password;
+  }
+  return operation;
 }
 
-void NetworkSettingsChange::OnIpChangeReceive() {
-  state_.receive_buffer.fill(0);
-  state_.send_buffer.fill(0);
-  const platform::ReceiveResult r = state_.ip_change_socket.Receive(state_.receive_buffer);
-  if (!r.ok()) {
-    protocol::HandleFailedReceive(r, state_.receive_buffer, protocol::IpChangeReceiveMessages(),
-                                  state_.ip_change_socket, *state_.out);
-    return;
-  }
-  const auto code =
-      protocol::MatchAnswer(state_.receive_buffer, state_.local_address.view(),
-                            {protocol::kCodeAddressSet, protocol::kCodeDynamicOrVideoDone});
-  if (!code) {
-    state_.window->EnableControl(IDC_IP_CHANGE, true);
-    state_.ip_change_socket.MarkNeedsCreate();
-    state_.out->ShowNotice(kNotForThisPc);
-    return;
-  }
-  state_.ip_change_socket.Close();
-  state_.window->EnableControl(IDC_IP_CHANGE, true);
+void NetworkSettingsChange::ListAgain() {
   list_.DeleteAllRows();
-  for (int id : {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK})
-    state_.window->SetIpAddress(id, 0, 0, 0, 0);
-  state_.device.mac.clear();
-  state_.device.id.clear();
-  state_.device.password.clear();
   discovery_.StopBroadcast();
   discovery_.StartBroadcast();
-  const bool address_set = *code == protocol::kCodeAddressSet;
-  state_.out->SetStatus(address_set ? "Server changed network configuration"
-                                    : "Camera changed Dynamic");
-  state_.out->ShowMessage(address_set ? "Camera changed IP Address" : "Server changed Dynamic set");
+}
+
+void NetworkSettingsChange::OnNote(size_t, const std::string& line) {
+  state_.out->AppendLine(line);
+}
+
+void NetworkSettingsChange::OnForeignAnswer(size_t) { state_.out->ShowNotice(kNotForThisPc); }
+
+void NetworkSettingsChange::OnResult(size_t, const exchange::Outcome& outcome) {
+  using exchange::Result;
+  platform::Window& w = *state_.window;
+  switch (outcome.result) {
+    case Result::kChanged: {
+      w.EnableControl(IDC_IP_CHANGE, true);
+      w.EnableControl(IDC_PASSWORD, true);
+      list_.DeleteAllRows();
+      for (int id : {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK}) w.SetIpAddress(id, 0, 0, 0, 0);
+      state_.device.mac.clear();
+      state_.device.id.clear();
+      state_.device.password.clear();
+      discovery_.StopBroadcast();
+      discovery_.StartBroadcast();
+      const bool address_set = outcome.meaning == exchange::AnswerMeaning::kAddressSet;
+      state_.out->SetStatus(address_set ? "Server changed network configuration"
+                                        : "Camera changed Dynamic");
+      state_.out->ShowMessage(address_set ? "Camera changed IP Address"
+                                          : "Server changed Dynamic set");
+      return;
+    }
+    case Result::kPasswordRefused:
+      Refuse(kWrongPassword, false);
+      state_.out->SetStatus("Password Incorrect~!");
+      return;
+    case Result::kPasswordCheckFailed:
+      Refuse(kServerProblem, false);
+      return;
+    case Result::kAddressInUse:
+      Refuse(kOccupied, true);
+      return;
+    case Result::kAddressInvalid:
+      Refuse(kInvalidAddress, true);
+      return;
+    case Result::kProbeFailed:
+      Refuse(kNoOutcome, true);
+      return;
+    case Result::kNoAnswer:
+      Refuse(outcome.stage == exchange::Stage::kConfirming ? kNoConfirmAnswer : kNotSent, false);
+      state_.out->SetStatus(kChangeFail);
+      return;
+    case Result::kDeviceError:
+      Refuse(kDeviceError, false);
+      state_.out->SetStatus(kChangeFail);
+      return;
+    case Result::kSentUnconfirmed:
+      // The device may have moved: the list shows where it answers now.
+      w.EnableControl(IDC_IP_CHANGE, true);
+      w.EnableControl(IDC_PASSWORD, true);
+      ListAgain();
+      state_.out->SetStatus(kUnconfirmedStatus);
+      state_.out->ShowMessage(kUnconfirmed);
+      return;
+    case Result::kUnsendable:
+      Refuse(kTooLong, false);
+      state_.out->SetStatus(kChangeFail);
+      return;
+    case Result::kCancelled:
+      return;
+  }
 }
 
 }  // namespace ardvix::config

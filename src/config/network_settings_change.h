@@ -1,62 +1,49 @@
-// Changing the selected device's network settings: probe the new address with two echo
-// requests, then broadcast "ipaddrset" (static) or "dynamcset" (DHCP) and handle the
-// device's answer by clearing the forms and running discovery again. UI thread only.
+// "IP Change": the selected device's new network settings, captured from the form when the
+// operator presses the button, handed to the exchange engine as one operation (password
+// confirmation, probe of the new address, "ipaddrset" or "dynamcset" and its answer), and
+// its result shown. The form is not read again: what was probed is what is sent. UI thread
+// only.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "discovery/device_list.h"
 #include "discovery/discovery_flow.h"
-#include "nettools/ping_worker.h"
+#include "exchange/exchange_engine.h"
+#include "exchange/operation.h"
 #include "platform/window.h"
 #include "ui/main_window_state.h"
 
 namespace ardvix::config {
 
-inline constexpr uint32_t kProbeCount = 2;
-
-// The address, gateway and netmask lines of "ipaddrset": "<label> a.b.c.d\n".
-std::string AddressLine(const char* label, const platform::IpAddressParts& parts);
-
-class NetworkSettingsChange {
+class NetworkSettingsChange : private exchange::ExchangeListener {
  public:
-  // Works on the main window's state, its device list and discovery flow; the ping worker
-  // runs the probes and reports to the main window. Owns none of them.
+  // Works on the main window's state, its device list and discovery flow; engine runs the
+  // operation. Owns none of them.
   NetworkSettingsChange(window::MainWindowState& state, discovery::DeviceList& list,
-                        discovery::DiscoveryFlow& discovery, nettools::PingJobRunner& pinger)
-      : state_(state),
-        list_(list),
-        discovery_(discovery),
-        pinger_(pinger),
-        self_(state.window->notification_target()) {}
+                        discovery::DiscoveryFlow& discovery, exchange::ExchangeEngine& engine)
+      : state_(state), list_(list), discovery_(discovery), engine_(engine) {}
 
-  void StartAddressProbe();
-  // Outcome notifications of the ping worker.
-  void OnPingReply() { state_.probe.reply = true; }
-  void OnPingTimeout() { state_.probe.timeout = true; }
-  void OnPingNoHost() { state_.probe.nohost = true; }
-  // WM_PING_DONE: the probe is over; judge it and send the command.
-  void OnProbeDone();
-  // WM_IPCHANGE_RECEIVE: the device's answer.
-  void OnIpChangeReceive();
+  // Button 1006.
+  void OnIpChange();
 
  private:
-  void StartPing(const std::string& target);
-  // Builds the static command in the frame buffer; false (after the message) when a field
-  // is incomplete or starts with 0.
-  bool BuildAddressSet();
-  void BuildDynamicSet();
-  void SendCommand();
+  // The operation the form asks for; nullopt (after the message) when it cannot be sent.
+  std::optional<exchange::Operation> CaptureOperation(const std::string& typed_password,
+                                                      bool skip_confirmation);
+  void Refuse(const std::string& text, bool with_status);
+  void ListAgain();
+
+  // exchange::ExchangeListener
+  void OnNote(size_t operation, const std::string& line) override;
+  void OnForeignAnswer(size_t operation) override;
+  void OnResult(size_t operation, const exchange::Outcome& outcome) override;
 
   window::MainWindowState& state_;
   discovery::DeviceList& list_;
   discovery::DiscoveryFlow& discovery_;
-  nettools::PingJobRunner& pinger_;
-  std::shared_ptr<platform::NotificationTarget> self_;  // where the ping worker reports
+  exchange::ExchangeEngine& engine_;
 };
 
 }  // namespace ardvix::config

@@ -1,9 +1,9 @@
-// The camera-by-camera part of a batch re-addressing: for each camera in turn the password
-// confirmation ("pwconfirm", answered on the credential channel by that camera only), then
-// "ipaddrset" with its planned address, and the wait for its answer. Every camera ends with
-// one result; a camera without a planned address gets nothing sent. Cancel lets the current
-// camera finish and marks the rest. The window's own notifications and timer drive it.
-// UI thread only.
+// The camera-by-camera part of a batch re-addressing, on the exchange engine: each camera
+// with a planned address is one operation (password confirmation, then "ipaddrset" with its
+// planned address, and its answer), several under way at a time, each answer matched to
+// its camera by the address it comes from. Every camera ends with one result; a camera
+// without a planned address gets nothing sent. Cancel lets the cameras under way finish
+// and marks the rest. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/exchange_engine.h"
+#include "platform/timer_service.h"
 #include "platform/udp_socket.h"
-#include "platform/window.h"
-#include "protocol/auth_socket.h"
-#include "protocol/channel_socket.h"
 
 namespace ardvix::config {
 
@@ -23,66 +22,58 @@ inline constexpr const char* kResultChanged = "Changed";
 inline constexpr const char* kResultPasswordRefused = "Password refused";
 inline constexpr const char* kResultOccupied = "Occupied, skipped";
 inline constexpr const char* kResultNoAnswer = "No answer";
+inline constexpr const char* kResultUnconfirmed = "Sent, not confirmed";
 inline constexpr const char* kResultCancelled = "Cancelled";
 
 struct BatchCamera {
   std::string mac, id;                        // the device's bytes, as it announced them
   std::string address;                        // where it answers from now
   std::string web_port;                       // "one": the initial state, which takes no password
+  int interface_index = 0;                    // the PC's interface it answered on
   uint32_t new_address = 0;                   // 0: none could be planned
   std::string skipped = "Occupied, skipped";  // the result when new_address is 0
 };
 
-class ReaddressBatch {
+class ReaddressBatch : private exchange::ExchangeListener {
  public:
-  static constexpr int kAnswerTimer = 1;
+  // Cameras changed at the same time: enough that a site's cameras take about one answer's
+  // time, few enough that a slow segment is not flooded.
+  static constexpr size_t kParallel = 8;
 
   struct Settings {
     uint32_t mask = 0;
     uint32_t gateway = 0;
     std::string password;  // CP949 bytes
-    uint32_t answer_timeout_ms = 5000;
   };
   using ResultHandler = std::function<void(size_t camera, const std::string& result)>;
 
-  ReaddressBatch(platform::Window& window, platform::UdpSocketFactory& udp,
+  ReaddressBatch(platform::UdpSocketFactory& udp, platform::TimerService& timers,
                  std::function<std::string_view()> local_text, ResultHandler on_result,
-                 std::function<void()> on_finished);
+                 std::function<void()> on_finished, exchange::Timings timings = {});
 
   // Once per batch. A Cancel before it marks every camera cancelled.
   void Start(std::vector<BatchCamera> cameras, Settings settings);
-  void Cancel() { cancel_requested_ = true; }
-  bool running() const { return state_ != State::kIdle; }
+  void Cancel();
+  bool running() const { return running_; }
   // Whether any camera of the batch was sent a request.
   bool sent_any() const { return sent_any_; }
 
-  // The window's notifications and timer.
-  void OnAuthAnswer(uint32_t code);
-  void OnIpChangeReceive();
-  void OnTimer(int timer_id);
+  // The result text of an outcome.
+  static std::string ResultText(const exchange::Outcome& outcome);
 
  private:
-  enum class State { kIdle, kConfirming, kSetting };
-  void NextCamera();
-  void Confirm();
-  void SendAddressSet();
-  void Finish(const std::string& result);
+  void OnStage(size_t operation, exchange::Stage stage) override;
+  void OnResult(size_t operation, const exchange::Outcome& outcome) override;
+  void OnFinished() override;
 
-  platform::Window& window_;
-  protocol::CAuthSocket auth_;
-  protocol::CIpChangeSocket change_;
+  exchange::ExchangeEngine engine_;
   std::function<std::string_view()> local_text_;
   ResultHandler on_result_;
   std::function<void()> on_finished_;
-  std::vector<BatchCamera> cameras_;
-  Settings settings_;
-  size_t current_ = 0;
-  State state_ = State::kIdle;
+  std::vector<size_t> camera_of_;  // the camera of each operation
   bool cancel_requested_ = false;
+  bool running_ = false;
   bool sent_any_ = false;
 };
-
-// a.b.c.d of an address in host byte order.
-std::string DottedAddress(uint32_t address);
 
 }  // namespace ardvix::config

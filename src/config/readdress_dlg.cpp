@@ -11,7 +11,6 @@
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
 #include "ui/control_ids.h"
-#include "ui/notifications.h"
 
 namespace ardvix::config {
 
@@ -39,11 +38,21 @@ int CReaddressDlg::DoModal(platform::Window* parent) {
   return RunDialog(*c_.ui, ReaddressTemplate(), parent);
 }
 
+// The window timer the batch's deadlines run on.
+constexpr int kExchangeTimer = 1;
+
 void CReaddressDlg::OnWindowCreated() {
+  timers_ = std::make_unique<platform::WindowTimers>(wnd(), *c_.clock, kExchangeTimer);
   batch_ = std::make_unique<ReaddressBatch>(
-      wnd(), *c_.udp, c_.local_text,
+      *c_.udp, *timers_, c_.local_text,
       [this](size_t camera, const std::string& result) { SetResult(camera, result); },
-      [this] { OnBatchFinished(); });
+      [this] { OnBatchFinished(); }, c_.timings);
+}
+
+// The batch goes before the window it runs its timers on.
+void CReaddressDlg::OnDestroy() {
+  batch_.reset();
+  timers_.reset();
 }
 
 void CReaddressDlg::OnInitDialog() {
@@ -129,20 +138,20 @@ void CReaddressDlg::OnStart() {
   for (const uint32_t a : draft) {
     if (a == 0) {
       w.MessageBox("The " + std::to_string(c_.cameras.size()) + " addresses from " +
-                   DottedAddress(*first) + " leave the subnet of mask " + DottedAddress(*mask) +
+                   platform::DottedQuad(*first) + " leave the subnet of mask " +
+                   platform::DottedQuad(*mask) +
                    " or reach its broadcast address. Nothing was sent.");
       return;
     }
   }
   for (size_t i = 0; i < draft.size(); ++i) {
-    rows_[i].new_address = DottedAddress(draft[i]);
+    rows_[i].new_address = platform::DottedQuad(draft[i]);
     rows_[i].result = "";
     w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
   }
   settings_.mask = *mask;
   settings_.gateway = *gateway;
   settings_.password = *password;
-  settings_.answer_timeout_ms = c_.answer_timeout_ms;
 
   EnableInputs(false);
   probing_ = true;
@@ -181,9 +190,10 @@ void CReaddressDlg::OnProbeDone(const std::string& verdict_text) {
     // A camera heard on another interface is on another segment than the one probed.
     const bool same_segment = camera.interface_index == segment;
     const uint32_t address = same_segment ? plan[i] : 0;
-    rows_[i].new_address = address ? DottedAddress(address) : "";
+    rows_[i].new_address = address ? platform::DottedQuad(address) : "";
     wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
-    BatchCamera batch_camera{camera.mac, camera.id, camera.address, camera.web_port, address};
+    BatchCamera batch_camera{camera.mac,      camera.id, camera.address,
+                             camera.web_port, segment,   address};
     if (!same_segment) {
       batch_camera.skipped = "Other segment, skipped";
     } else if (address == 0 && any_not_probed) {
@@ -192,7 +202,8 @@ void CReaddressDlg::OnProbeDone(const std::string& verdict_text) {
     cameras.push_back(std::move(batch_camera));
   }
   std::string occupied;
-  for (const uint32_t a : in_use) occupied += (occupied.empty() ? "" : ", ") + DottedAddress(a);
+  for (const uint32_t a : in_use)
+    occupied += (occupied.empty() ? "" : ", ") + platform::DottedQuad(a);
   occupied_ = occupied.empty() ? "" : " In use on the segment, skipped: " + occupied + ".";
   SetStatus("Changing the cameras....." + occupied_);
   if (cancel_requested_) batch_->Cancel();
@@ -232,20 +243,14 @@ void CReaddressDlg::SaveCsv() {
   if (!error.empty()) wnd().MessageBox("The results could not be saved to " + path + ": " + error);
 }
 
-void CReaddressDlg::OnTimer(int timer_id) { batch_->OnTimer(timer_id); }
+void CReaddressDlg::OnTimer(int timer_id) {
+  if (timers_) timers_->OnTimer(timer_id);
+}
 
 void CReaddressDlg::OnNotification(const platform::Notification& n) {
   switch (n.code) {
     case nettools::WM_BATCH_PROBE_DONE:
       OnProbeDone(n.text);
-      break;
-    case protocol::WM_AUTH_OK:
-    case protocol::WM_AUTH_FAIL:
-    case protocol::WM_AUTH_ERROR:
-      batch_->OnAuthAnswer(n.code);
-      break;
-    case protocol::WM_IPCHANGE_RECEIVE:
-      batch_->OnIpChangeReceive();
       break;
     default:
       break;

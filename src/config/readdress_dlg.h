@@ -17,9 +17,11 @@
 #include "config/readdress_batch.h"
 #include "config/readdress_csv.h"
 #include "nettools/ping_worker.h"
+#include "platform/clock.h"
 #include "platform/command_interpreter.h"
 #include "platform/udp_socket.h"
 #include "platform/window.h"
+#include "platform/window_timers.h"
 #include "ui/dialog_base.h"
 
 namespace ardvix::config {
@@ -34,12 +36,13 @@ struct ReaddressContext {
   platform::UiBackend* ui = nullptr;
   platform::UdpSocketFactory* udp = nullptr;
   platform::CommandInterpreter* shell = nullptr;
+  platform::Clock* clock = nullptr;
   nettools::PingJobRunner* pinger = nullptr;
   std::function<std::string_view()> local_text;
   std::function<void()> rediscover;      // lists the devices again, in the main window
   std::vector<ReaddressCamera> cameras;  // in list order
-  // How long a camera has for each answer (credential check, then the change).
-  uint32_t answer_timeout_ms = 5000;
+  // Copies and deadlines of each camera's requests (credential check, then the change).
+  exchange::Timings timings;
 };
 
 class CReaddressDlg : public window::DialogBase {
@@ -57,6 +60,7 @@ class CReaddressDlg : public window::DialogBase {
   void OnCancel() override;
   void OnTimer(int timer_id) override;
   void OnNotification(const platform::Notification& n) override;
+  void OnDestroy() override;
 
  private:
   void OnStart();
@@ -68,6 +72,7 @@ class CReaddressDlg : public window::DialogBase {
   void EnableInputs(bool enable);
 
   ReaddressContext c_;
+  std::unique_ptr<platform::WindowTimers> timers_;
   std::unique_ptr<ReaddressBatch> batch_;
   std::vector<ReaddressResultRow> rows_;
   std::vector<uint32_t> sequence_;  // the addresses the plan may use, in order

@@ -4,7 +4,6 @@
 
 #include "platform/window.h"
 #include "ui/dialog_base.h"
-#include "ui/main_window_state.h"
 
 namespace ardvix::config {
 
@@ -12,7 +11,12 @@ inline constexpr int kFrameRateItems = 2;
 inline constexpr int kKeyFrameItems = 5;
 inline constexpr int kQualityItems = 3;
 
-using window::VideoSelection;  // positions in the three lists
+// Positions in the dialog's three lists; each is always one of its list's items.
+struct VideoSelection {
+  int frame_rate = 0;
+  int key_frame = 0;
+  int quality = 0;
+};
 
 class CVideoSetDlg : public window::DialogBase {
  public:

@@ -1,9 +1,6 @@
 #include "config/video_settings.h"
 
 #include "config/device_password.h"
-#include "protocol/answer_datagram.h"
-#include "protocol/command_datagram.h"
-#include "protocol/failed_receive.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::config {
@@ -20,42 +17,28 @@ constexpr const char* kInputPassword = "Input Password ~!";
 constexpr const char* kInitialState = "초기 설정 상태입니다. IP 설정 후에 변경 하십시요";
 constexpr const char* kChangeFail = "Video Setting Change Fail";
 constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. Passing..";
-constexpr std::string_view kGap("\0\0\0", 3);  // between the local address and the login
-
-const char* AnswerText(uint8_t code) {
-  switch (code) {
-    case protocol::kCodeDynamicOrVideoDone:
-      return "Camera changed Video Set";
-    case protocol::kCodeWrongPassword:
-      return "Password Incorrect~!";
-    default:
-      return "알수 없는 오류 발생";
-  }
-}
+constexpr const char* kVideoChanged = "Camera changed Video Set";
+constexpr const char* kPasswordIncorrect = "Password Incorrect~!";
+constexpr const char* kUnknownError = "알수 없는 오류 발생";
+constexpr const char* kNoAnswer =
+    "The camera did not confirm the video settings: they may or may not have been applied.";
+constexpr const char* kNotSent = "The video settings could not be sent to the camera.";
 }  // namespace
 
 std::array<std::string, 3> VideoValueTexts(const VideoSelection& s) {
   return {kFrameRateValues[s.frame_rate], kKeyFrameValues[s.key_frame], kQualityValues[s.quality]};
 }
 
-void BuildVideoSetFrame(std::span<uint8_t> frame, std::string_view mac,
-                        std::string_view settings_text, std::string_view local_text,
-                        std::string_view id, std::string_view password) {
-  const std::string authentication = std::string(id) + "=" + std::string(password) + "=";
-  protocol::BuildFrame(frame, protocol::kCmdVideoSet,
-                       {"MAC", mac, settings_text, local_text, kGap, authentication});
-}
-
 void VideoSettings::OnVideoSet() {
   CVideoSetDlg dialog;
   if (dialog.DoModal(ui_, state_.window) != platform::kIdOk) return;
   // What the last "Send" chose; a later dialog that is cancelled keeps it.
-  state_.video_selection = dialog.selection();
-  state_.video_value_texts = VideoValueTexts(state_.video_selection);
+  selection_ = dialog.selection();
+  value_texts_ = VideoValueTexts(selection_);
 
   // Checked only now, so the operator has chosen the settings before being told.
   const std::string password = state_.window->GetText(IDC_PASSWORD);
-  const bool initial_state = state_.device.row.webPort == "one";
+  const bool initial_state = state_.device.row.IsInitialState();
   if (password.empty() && !initial_state) {
     state_.out->ShowMessage(kInputPassword);
     state_.out->SetStatus(kChangeFail);
@@ -72,40 +55,49 @@ void VideoSettings::OnVideoSet() {
     return;
   }
   state_.out->SetStatus("Video Setting .....");
-  state_.receive_buffer.fill(0);
-  const auto& values = state_.video_value_texts;
-  const std::string settings_text = values[0] + values[1] + values[2];
-  BuildVideoSetFrame(state_.send_buffer, state_.device.mac, settings_text,
-                     state_.local_address.view(), state_.device.id, *password_bytes);
-  state_.video_set_socket.SendCommand(state_.send_buffer);
+  exchange::Operation operation;
+  operation.device = {state_.device.mac, state_.device.id, state_.device.row.ipAddress,
+                      state_.device.interface_index};
+  operation.password = *password_bytes;
+  operation.confirm_password = false;
+  operation.request =
+      exchange::VideoSettingsText{value_texts_[0] + value_texts_[1] + value_texts_[2]};
+  operation.local_text = std::string(state_.local_address.view());
   state_.window->EnableControl(IDC_VIDEO_SET, false);
+  std::vector<exchange::Operation> run;
+  run.push_back(std::move(operation));
+  engine_.Run(std::move(run), *this);
 }
 
-void VideoSettings::OnVideoSetReceive() {
-  state_.receive_buffer.fill(0);
-  state_.send_buffer.fill(0);
-  const platform::ReceiveResult r = state_.video_set_socket.Receive(state_.receive_buffer);
-  if (!r.ok()) {
-    protocol::HandleFailedReceive(r, state_.receive_buffer, protocol::VideoSetReceiveMessages(),
-                                  state_.video_set_socket, *state_.out);
-    return;
+void VideoSettings::OnNote(size_t, const std::string& line) { state_.out->AppendLine(line); }
+
+// Another PC's answer: the wait for this one's goes on.
+void VideoSettings::OnForeignAnswer(size_t) { state_.out->ShowNotice(kNotForThisPc); }
+
+void VideoSettings::OnResult(size_t, const exchange::Outcome& outcome) {
+  using exchange::Result;
+  const char* text = kUnknownError;
+  switch (outcome.result) {
+    case Result::kChanged:
+      text = kVideoChanged;
+      break;
+    case Result::kPasswordRefused:
+      text = kPasswordIncorrect;
+      break;
+    case Result::kSentUnconfirmed:
+      text = kNoAnswer;
+      break;
+    case Result::kNoAnswer:
+      text = kNotSent;
+      break;
+    case Result::kCancelled:
+      return;
+    default:
+      break;
   }
-  const auto code =
-      protocol::MatchAnswer(state_.receive_buffer, state_.local_address.view(),
-                            {protocol::kCodeDynamicOrVideoDone, protocol::kCodeWrongPassword,
-                             protocol::kCodeDeviceError});
-  if (!code) {
-    // Another PC's answer, or one this command does not know: the next command gets a new
-    // socket, but this one still hears a late answer meanwhile.
-    state_.window->EnableControl(IDC_VIDEO_SET, true);
-    state_.video_set_socket.MarkNeedsCreate();
-    state_.out->ShowNotice(kNotForThisPc);
-    return;
-  }
-  state_.video_set_socket.Close();
   state_.window->EnableControl(IDC_VIDEO_SET, true);
-  state_.out->SetStatus(AnswerText(*code));
-  state_.out->ShowMessage(AnswerText(*code));
+  state_.out->SetStatus(text);
+  state_.out->ShowMessage(text);
 }
 
 }  // namespace ardvix::config

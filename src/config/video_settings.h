@@ -1,16 +1,14 @@
 // The Video Set command: the operator picks three video settings in CVideoSetDlg, and the
-// choice goes to the selected device in a "videosetc" broadcast on the video-settings
-// channel, with the device's login ID and the typed password; the device's answer code
-// says whether it applied them. UI thread only.
+// choice goes to the selected device as one "videosetc" operation on the exchange engine,
+// with the device's login ID and the typed password; the device's answer code says whether
+// it applied them. UI thread only.
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "config/video_set_dlg.h"
+#include "exchange/exchange_engine.h"
 #include "platform/window.h"
 #include "ui/main_window_state.h"
 
@@ -19,26 +17,29 @@ namespace ardvix::config {
 // The frame-rate, key-frame and quality value texts of a selection, in that order.
 std::array<std::string, 3> VideoValueTexts(const VideoSelection& selection);
 
-// Fills the 300-byte frame: "videosetc", "MAC", the MAC string, the settings text, the local
-// address text, three zero bytes, then "<id>=<password>=". The frame is cleared first.
-void BuildVideoSetFrame(std::span<uint8_t> frame, std::string_view mac,
-                        std::string_view settings_text, std::string_view local_text,
-                        std::string_view id, std::string_view password);
-
-class VideoSettings {
+class VideoSettings : private exchange::ExchangeListener {
  public:
-  // Works on the main window's state (its video-settings channel reports
-  // WM_VIDEOSET_RECEIVE to the main window); ui runs the dialog over the main window.
-  VideoSettings(window::MainWindowState& state, platform::UiBackend& ui) : state_(state), ui_(ui) {}
+  // Works on the main window's state; ui runs the dialog over the main window; engine runs
+  // the request. Owns none of them.
+  VideoSettings(window::MainWindowState& state, platform::UiBackend& ui,
+                exchange::ExchangeEngine& engine)
+      : state_(state), ui_(ui), engine_(engine) {}
 
   // Button 1025.
   void OnVideoSet();
-  // WM_VIDEOSET_RECEIVE.
-  void OnVideoSetReceive();
+  // The value texts the last "Send" chose (empty before the first).
+  const std::array<std::string, 3>& value_texts() const { return value_texts_; }
 
  private:
+  void OnNote(size_t operation, const std::string& line) override;
+  void OnForeignAnswer(size_t operation) override;
+  void OnResult(size_t operation, const exchange::Outcome& outcome) override;
+
   window::MainWindowState& state_;
   platform::UiBackend& ui_;
+  exchange::ExchangeEngine& engine_;
+  VideoSelection selection_;                // what the last "Send" chose
+  std::array<std::string, 3> value_texts_;  // its frame-rate, key-frame, quality values
 };
 
 }  // namespace ardvix::config

@@ -13,15 +13,17 @@ std::string TextUpToZero(std::span<const uint8_t> buffer, size_t offset, size_t 
   return std::string(first, last);
 }
 
+bool EchoMatches(std::span<const uint8_t> buffer, std::string_view local_text) {
+  if (buffer.size() < kEchoOffset + local_text.size()) return false;
+  return std::memcmp(buffer.data() + kEchoOffset, local_text.data(), local_text.size()) == 0;
+}
+
 std::optional<uint8_t> MatchAnswer(std::span<const uint8_t> buffer, std::string_view local_text,
                                    std::initializer_list<uint8_t> codes) {
   if (buffer.size() <= kAnswerCodeOffset) return std::nullopt;
   const uint8_t code = buffer[kAnswerCodeOffset];
   if (std::find(codes.begin(), codes.end(), code) == codes.end()) return std::nullopt;
-  if (buffer.size() < kEchoOffset + local_text.size()) return std::nullopt;
-  if (std::memcmp(buffer.data() + kEchoOffset, local_text.data(), local_text.size()) != 0) {
-    return std::nullopt;
-  }
+  if (!EchoMatches(buffer, local_text)) return std::nullopt;
   return code;
 }
 

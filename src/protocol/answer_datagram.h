@@ -28,6 +28,10 @@ inline constexpr uint8_t kCodeDeviceError = 0xFE;
 // Never reads past the buffer.
 std::string TextUpToZero(std::span<const uint8_t> buffer, size_t offset, size_t width);
 
+// Whether the bytes from byte 100 equal the local address text over its length (always
+// true for an empty text: a PC without an address takes every answer as its own).
+bool EchoMatches(std::span<const uint8_t> buffer, std::string_view local_text);
+
 // The answer code when byte 99 is one of `codes` and the bytes from 100 equal the local
 // address text over its length; nullopt when the answer is not for this PC.
 std::optional<uint8_t> MatchAnswer(std::span<const uint8_t> buffer, std::string_view local_text,

@@ -42,7 +42,5 @@ void ChannelSocket::Report(uint32_t code) {
 }
 
 uint32_t CBroadcastSocket::notification() const { return WM_BROADCAST_RECEIVE; }
-uint32_t CIpChangeSocket::notification() const { return WM_IPCHANGE_RECEIVE; }
-uint32_t CVideoSetSocket::notification() const { return WM_VIDEOSET_RECEIVE; }
 
 }  // namespace ardvix::protocol

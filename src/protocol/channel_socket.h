@@ -65,20 +65,4 @@ class CBroadcastSocket : public ChannelSocket {
   uint32_t notification() const override;
 };
 
-class CIpChangeSocket : public ChannelSocket {
- public:
-  using ChannelSocket::ChannelSocket;
-
- protected:
-  uint32_t notification() const override;
-};
-
-class CVideoSetSocket : public ChannelSocket {
- public:
-  using ChannelSocket::ChannelSocket;
-
- protected:
-  uint32_t notification() const override;
-};
-
 }  // namespace ardvix::protocol

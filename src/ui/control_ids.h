@@ -36,8 +36,8 @@ inline constexpr int IDM_ABOUTBOX = 16;
 
 inline constexpr int TIMER_DISCOVERY = 1;
 inline constexpr int TIMER_DISCOVERY_MS = 10000;
-inline constexpr int TIMER_PING = 4097;
-inline constexpr int TIMER_PING_MS = 50;
+// The device operations' retransmissions and deadlines (platform::WindowTimers).
+inline constexpr int TIMER_EXCHANGE = 4098;
 
 // The password box takes at most this many bytes of CP949, the device's code page: an
 // ASCII letter is one byte, a Hangul syllable two. With the longest MAC and ID texts a

@@ -1,10 +1,10 @@
 // The main window's state: one object that the main window owns and every flow running in
 // it shares by reference. It holds what the flows use of the window itself (its controls,
-// its outputs, its form exchange, the command interpreter), the channels, the frame
-// buffers, the local address text, the selected device, the address mode, and the flags
-// and choices the flows keep from one event to the next. What lives on a floor above this
-// one (the device list, the discovery flow, the ping worker) is handed to the flows that
-// need it.
+// its outputs, its form exchange, the command interpreter), the discovery channel and its
+// buffers, the local address text, the selected device and the address mode. The device
+// operations keep their own channels and deadlines (the exchange engine); what lives on a
+// floor above this one (the device list, the flows, the ping worker) is handed to the flows
+// that need it.
 //
 // Threads: UI thread only.
 #pragma once
@@ -16,7 +16,6 @@
 #include "platform/command_interpreter.h"
 #include "platform/udp_socket.h"
 #include "platform/window.h"
-#include "protocol/auth_socket.h"
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
 #include "protocol/device_record.h"
@@ -54,27 +53,9 @@ struct SelectedDevice {
   std::string password;     // exchanged with box 1027
 };
 
-// The address probe of a network settings change: whether a ping job is outstanding, and
-// the outcomes the ping worker has reported for it.
-struct ProbeState {
-  bool running = false;
-  bool reply = false;
-  bool timeout = false;
-  bool nohost = false;
-};
-
-// Positions in the video settings dialog's three lists; each is always one of its list's
-// items.
-struct VideoSelection {
-  int frame_rate = 0;
-  int key_frame = 0;
-  int quality = 0;
-};
-
 struct MainWindowState {
-  // The channels are built closed; the window pointers are set once the window exists.
-  explicit MainWindowState(platform::UdpSocketFactory& udp)
-      : auth_socket(udp), broadcast_socket(udp), ip_change_socket(udp), video_set_socket(udp) {}
+  // The channel is built closed; the window pointers are set once the window exists.
+  explicit MainWindowState(platform::UdpSocketFactory& udp) : broadcast_socket(udp) {}
   MainWindowState(const MainWindowState&) = delete;
   MainWindowState& operator=(const MainWindowState&) = delete;
 
@@ -84,11 +65,8 @@ struct MainWindowState {
   FormExchange* forms = nullptr;
   platform::CommandInterpreter* shell = nullptr;
 
-  // The channels, closed until a send opens them; destroyed in the reverse order.
-  protocol::CAuthSocket auth_socket;
+  // The discovery channel, closed until a send opens it.
   protocol::CBroadcastSocket broadcast_socket;
-  protocol::CIpChangeSocket ip_change_socket;
-  protocol::CVideoSetSocket video_set_socket;
 
   FrameBuffer receive_buffer{};
   FrameBuffer send_buffer{};
@@ -97,9 +75,6 @@ struct MainWindowState {
   SelectedDevice device;
 
   bool first_announcement = false;  // discovery's one pause is over
-  ProbeState probe;
-  VideoSelection video_selection;                // what the last "Send" chose
-  std::array<std::string, 3> video_value_texts;  // its frame-rate, key-frame, quality values
 };
 
 }  // namespace ardvix::window

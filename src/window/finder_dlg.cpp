@@ -42,11 +42,7 @@ int CFinderDlg::DoModal() { return RunDialog(*services_.ui, MainWindowTemplate()
 
 void CFinderDlg::OnWindowCreated() {
   CreateFlows();
-  auto target = wnd().notification_target();
-  state_.auth_socket.SetOwner(target);
-  state_.broadcast_socket.SetOwner(target);
-  state_.ip_change_socket.SetOwner(target);
-  state_.video_set_socket.SetOwner(target);
+  state_.broadcast_socket.SetOwner(wnd().notification_target());
 }
 
 void CFinderDlg::CreateFlows() {
@@ -68,13 +64,16 @@ void CFinderDlg::CreateFlows() {
         });
   };
 
+  exchange_timers_ = std::make_unique<platform::WindowTimers>(w, *services_.clock, TIMER_EXCHANGE);
+  probe_ = std::make_unique<exchange::PingJobProbe>(*ping_worker_, w.notification_target());
+  change_engine_ =
+      std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_, probe_.get());
+  video_engine_ = std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_);
   settings_change_ = std::make_unique<config::NetworkSettingsChange>(state_, *device_list_,
-                                                                     *discovery_, *ping_worker_);
-  password_confirmation_ =
-      std::make_unique<config::PasswordConfirmation>(state_, *device_list_, *settings_change_);
+                                                                     *discovery_, *change_engine_);
   ping_command_ =
       std::make_unique<nettools::PingCommand>(w, *this, *services_.shell, *services_.host);
-  video_settings_ = std::make_unique<config::VideoSettings>(state_, *services_.ui);
+  video_settings_ = std::make_unique<config::VideoSettings>(state_, *services_.ui, *video_engine_);
 }
 
 void CFinderDlg::OnInitDialog() {
@@ -85,9 +84,6 @@ void CFinderDlg::OnInitDialog() {
   SetStatus("Initilizing......");
 
   state_.broadcast_socket.MarkNeedsCreate();
-  state_.ip_change_socket.MarkNeedsCreate();
-  state_.video_set_socket.MarkNeedsCreate();
-  state_.auth_socket.MarkNeedsCreate();
 
   log_box_.Attach(&w, IDC_LOG);
   state_.receive_buffer.fill(0);
@@ -190,7 +186,7 @@ void CFinderDlg::OnControlCommand(int control_id) {
       selection_->OnDynamicClicked();
       break;
     case IDC_IP_CHANGE:
-      password_confirmation_->OnIpChange();
+      settings_change_->OnIpChange();
       break;
     case IDC_PING:
       ping_command_->Run(state_.device.interface_index);
@@ -244,6 +240,7 @@ void CFinderDlg::OnFocusGained(int control_id, int previous_id) {
 
 void CFinderDlg::OnTimer(int timer_id) {
   if (timer_id == TIMER_DISCOVERY) discovery_->OnDiscoveryTimer();
+  if (exchange_timers_) exchange_timers_->OnTimer(timer_id);
 }
 
 void CFinderDlg::OnNotification(const platform::Notification& n) {
@@ -251,36 +248,12 @@ void CFinderDlg::OnNotification(const platform::Notification& n) {
     case protocol::WM_BROADCAST_RECEIVE:
       discovery_->OnBroadcastReceive();
       break;
-    case protocol::WM_AUTH_OK:
-      password_confirmation_->OnAuthOk();
-      break;
-    case protocol::WM_AUTH_FAIL:
-      password_confirmation_->OnAuthFail();
-      break;
-    case protocol::WM_AUTH_ERROR:
-      password_confirmation_->OnAuthError();
-      break;
-    case protocol::WM_IPCHANGE_RECEIVE:
-      settings_change_->OnIpChangeReceive();
-      break;
-    case protocol::WM_VIDEOSET_RECEIVE:
-      video_settings_->OnVideoSetReceive();
-      break;
-    case nettools::WM_PING_REPLY:
-      settings_change_->OnPingReply();
-      break;
-    case nettools::WM_PING_TIMEOUT:
-      settings_change_->OnPingTimeout();
-      break;
-    case nettools::WM_PING_NOHOST:
-      settings_change_->OnPingNoHost();
-      break;
     case nettools::WM_PING_TEXT:
       // The probe's lines go to the log, where they help to explain its verdict.
       AppendLine(n.text);
       break;
-    case nettools::WM_PING_DONE:
-      settings_change_->OnProbeDone();
+    case exchange::WM_ADDRESS_PROBE_DONE:
+      probe_->OnNotification(n);
       break;
     default:
       break;
@@ -289,7 +262,14 @@ void CFinderDlg::OnNotification(const platform::Notification& n) {
 
 void CFinderDlg::OnDestroy() {
   BroadcastFarewell();
-  state_.auth_socket.Close();
+  // Operations still under way end with the window: their sockets close, nothing more is
+  // sent, and their timers go before the window does.
+  change_engine_->Abandon();
+  video_engine_->Abandon();
+  probe_->Abandon();
+  change_engine_.reset();
+  video_engine_.reset();
+  exchange_timers_.reset();
 }
 
 }  // namespace ardvix::window

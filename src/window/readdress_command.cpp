@@ -12,6 +12,7 @@ void RunReaddressDialog(platform::Window& parent, const platform::Services& serv
   context.ui = services.ui;
   context.udp = services.udp;
   context.shell = services.shell;
+  context.clock = services.clock;
   context.pinger = &pinger;
   context.local_text = std::move(local_text);
   context.rediscover = std::move(rediscover);

@@ -75,7 +75,7 @@ TEST_F(VideoSettingsTest, SendBroadcastsTheChosenSettingsWithLoginAndPassword) {
     EXPECT_EQ(w.GetText(IDC_STATUS), "Video Setting .....");
     EXPECT_FALSE(w.IsControlEnabled(IDC_VIDEO_SET));
     EXPECT_TRUE(env.shell.commands().empty());
-    EXPECT_EQ(dlg().state().video_value_texts, (std::array<std::string, 3>{"192144", "3", "100"}));
+    EXPECT_EQ(dlg().video_settings().value_texts(), (std::array<std::string, 3>{"192144", "3", "100"}));
     w.Click(IDOK_EXIT);
   });
   EXPECT_TRUE(Boxes().empty());
@@ -116,7 +116,7 @@ TEST_F(VideoSettingsTest, CancelSendsNothingAndKeepsTheLastChoice) {
     w.TypeText(IDC_PASSWORD, "pw");
     ScriptDialog(1, 1, 1);
     w.SendCommand(IDC_VIDEO_SET);
-    const auto sent_values = dlg().state().video_value_texts;
+    const auto sent_values = dlg().video_settings().value_texts();
     env.network.ClearSent();
     w.SetText(IDC_STATUS, "before");
     const bool button_enabled = w.IsControlEnabled(IDC_VIDEO_SET);
@@ -126,7 +126,7 @@ TEST_F(VideoSettingsTest, CancelSendsNothingAndKeepsTheLastChoice) {
     EXPECT_TRUE(env.network.sent().empty());
     EXPECT_EQ(w.GetText(IDC_STATUS), "before");
     EXPECT_EQ(w.IsControlEnabled(IDC_VIDEO_SET), button_enabled);
-    EXPECT_EQ(dlg().state().video_value_texts, sent_values);
+    EXPECT_EQ(dlg().video_settings().value_texts(), sent_values);
     w.Click(IDOK_EXIT);
   });
   EXPECT_TRUE(Boxes().empty());

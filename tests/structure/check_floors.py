@@ -9,7 +9,7 @@ import sys
 FLOORS = [
     {"platform"},
     {"protocol", "ui"},
-    {"nettools", "discovery", "config"},
+    {"exchange", "nettools", "discovery", "config"},
     {"window"},
     {"app"},
 ]

@@ -11,6 +11,7 @@ class InspectedFinderDlg : public window::CFinderDlg {
   using CFinderDlg::CFinderDlg;
   using CFinderDlg::device_list;
   using CFinderDlg::state;
+  using CFinderDlg::video_settings;
 };
 
 }  // namespace ardvix::testing

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/video_settings.h"
+#include "exchange/command_table.h"
 
 namespace ardvix::config {
 namespace {
@@ -23,14 +24,12 @@ class VideoSetFrame : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(VideoSetFrame, IsLaidOutByteForByte) {
   const FrameCase& c = GetParam();
-  std::array<uint8_t, 300> frame;
-  frame.fill(0xAA);  // what an earlier command left
   const auto values = VideoValueTexts(c.selection);
-  BuildVideoSetFrame(frame, c.mac, values[0] + values[1] + values[2], c.local_text, c.id,
-                     c.password);
+  const std::vector<uint8_t> frame = exchange::BuildVideoSet(
+      c.mac, values[0] + values[1] + values[2], c.local_text, c.id, c.password);
   std::vector<uint8_t> expected(300, 0);
   std::copy(c.expected.begin(), c.expected.end(), expected.begin());
-  EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.end()), expected);
+  EXPECT_EQ(frame, expected);
 }
 
 const std::string kZeros(3, '\0');

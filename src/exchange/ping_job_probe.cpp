@@ -1,0 +1,81 @@
+#include "exchange/ping_job_probe.h"
+
+#include <mutex>
+
+#include "nettools/ping_messages.h"
+
+namespace ardvix::exchange {
+
+// Collects one job's outcomes; passes its text lines on and turns its end into
+// WM_ADDRESS_PROBE_DONE with the job's number.
+class PingJobProbe::JobTarget : public platform::NotificationTarget {
+ public:
+  JobTarget(uintptr_t job, std::shared_ptr<platform::NotificationTarget> owner)
+      : job_(job), owner_(std::move(owner)) {}
+
+  void Send(const platform::Notification& n) override { Take(n); }
+  void Post(platform::Notification n) override { Take(n); }
+
+  ProbeFindings findings() const {
+    std::lock_guard lock(mutex_);
+    return findings_;
+  }
+  uintptr_t job() const { return job_; }
+
+ private:
+  void Take(const platform::Notification& n) {
+    switch (n.code) {
+      case nettools::WM_PING_REPLY:
+      case nettools::WM_PING_TIMEOUT:
+      case nettools::WM_PING_NOHOST: {
+        std::lock_guard lock(mutex_);
+        findings_.reply |= n.code == nettools::WM_PING_REPLY;
+        findings_.timeout |= n.code == nettools::WM_PING_TIMEOUT;
+        findings_.nohost |= n.code == nettools::WM_PING_NOHOST;
+        break;
+      }
+      case nettools::WM_PING_DONE:
+        owner_->Post({WM_ADDRESS_PROBE_DONE, job_, n.lparam, {}});
+        break;
+      default:
+        owner_->Post(n);
+        break;
+    }
+  }
+
+  const uintptr_t job_;
+  const std::shared_ptr<platform::NotificationTarget> owner_;
+  mutable std::mutex mutex_;
+  ProbeFindings findings_;
+};
+
+PingJobProbe::PingJobProbe(nettools::PingJobRunner& runner,
+                           std::shared_ptr<platform::NotificationTarget> owner)
+    : runner_(runner), owner_(std::move(owner)) {}
+
+PingJobProbe::~PingJobProbe() = default;
+
+void PingJobProbe::Start(const std::string& target, int interface_index,
+                         std::function<void(const ProbeFindings&)> done) {
+  job_ = std::make_shared<JobTarget>(next_job_++, owner_);
+  done_ = std::move(done);
+  runner_.StartJob(kProbeCount, target, job_, interface_index);
+}
+
+void PingJobProbe::Abandon() {
+  job_.reset();
+  done_ = nullptr;
+}
+
+bool PingJobProbe::OnNotification(const platform::Notification& n) {
+  if (n.code != WM_ADDRESS_PROBE_DONE) return false;
+  if (job_ == nullptr || n.wparam != job_->job()) return true;  // an abandoned job's end
+  const ProbeFindings findings = job_->findings();
+  auto done = std::move(done_);
+  job_.reset();
+  done_ = nullptr;
+  if (done) done(findings);
+  return true;
+}
+
+}  // namespace ardvix::exchange
