@@ -230,7 +230,7 @@ TEST_F(HostileSegmentTest, VideoAnswerBurstGivesOneNoticeThenTheDevicesVerdict) 
     w.SendCommand(IDC_VIDEO_SET);
     const uint16_t port = SentWord("videosetc").at(0).local_port;
     for (int i = 0; i < 2000; ++i) {
-      env.network.Deliver(port, AnswerDatagram(0xFC, kOtherPc), "10.1.1.30", 7005);
+      env.network.Deliver(port, AnswerDatagram(0xFC, kOtherPc), "10.1.1.21", 7005);
     }
     env.network.Deliver(port, AnswerDatagram(0xFD, kLocal), "10.1.1.21", 7005);
     env.backend.Pump();
@@ -242,9 +242,9 @@ TEST_F(HostileSegmentTest, VideoAnswerBurstGivesOneNoticeThenTheDevicesVerdict) 
                                                "Password Incorrect~!"}));
 }
 
-// Bad datagrams on a settings channel: the first failed receive closes it before its boxes,
-// so the rest are never read.
-TEST_F(HostileSegmentTest, ReceiveErrorsOnTheSettingsChannelGiveOneSetOfBoxes) {
+// Bad datagrams on a settings channel are lines in the log, never boxes, and they do not end
+// the wait: the device's answer behind them still settles the change.
+TEST_F(HostileSegmentTest, OversizeDatagramsOnTheSettingsChannelAreLoggedAndTheAnswerCounts) {
   RunWindow([&](HeadlessWindow& w) {
     SelectFirstCamera(w);
     w.Click(IDC_IP_CHANGE);
@@ -254,15 +254,17 @@ TEST_F(HostileSegmentTest, ReceiveErrorsOnTheSettingsChannelGiveOneSetOfBoxes) {
     env.backend.Pump();
     const uint16_t port = SentWord("ipaddrset").at(0).local_port;
     for (int i = 0; i < 2000; ++i) {
-      env.network.Deliver(port, std::vector<uint8_t>(400, 0xFA), "10.1.1.21", 7005);
+      env.network.DeliverError(port, platform::ReceiveError::kTruncated, 0);
     }
     env.backend.Pump();
-    EXPECT_EQ(env.backend.max_open_boxes(), 1);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(env.network.IsPortOpen(port));
+    env.network.Deliver(port, AnswerDatagram(0xFA, kLocal), "10.1.1.21", 7005);
+    env.backend.Pump();
     EXPECT_FALSE(env.network.IsPortOpen(port));
     EXPECT_TRUE(w.Click(IDOK_EXIT));
   });
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Receive Socket error when receiving packet.. ~!",
-                                               "The datagram was too large and was truncated"}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Camera changed IP Address"});
 }
 
 }  // namespace

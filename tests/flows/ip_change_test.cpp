@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,6 @@ TEST_F(IpChangeTest, IpChangeSendsTheCredentialRequestAndOkStartsTheProbe) {
     ASSERT_EQ(pinger().jobs.size(), 1u);
     EXPECT_EQ(pinger().jobs[0].count, 2u);
     EXPECT_EQ(pinger().jobs[0].target, "10.1.1.21");
-    EXPECT_TRUE(w.TimerRunning(TIMER_PING));
-    EXPECT_EQ(w.TimerPeriod(TIMER_PING), 50);
     EXPECT_FALSE(env.network.IsPortOpen(requests[0].local_port));
     EXPECT_FALSE(w.IsControlEnabled(IDC_IP_CHANGE));
     w.Click(IDOK_EXIT);
@@ -229,18 +228,21 @@ class ProbeOutcome : public IpChangeTest, public ::testing::WithParamInterface<P
 TEST_P(ProbeOutcome, StaticModeSendsOnlyWhenNoHostAnswered) {
   const ProbeCase& c = GetParam();
   RunWindow([&](HeadlessWindow& w) {
-    ConfirmAndProbe(w);
+    ListAndSelect(w, 0);
     w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    AnswerCredential("OK");
+    EXPECT_EQ(pinger().jobs.at(0).target, "10.1.1.50");
     env.shell.ClearCommands();
     FinishProbe(c.outcomes);
-    EXPECT_FALSE(w.TimerRunning(TIMER_PING));
     const auto sets = SentWord("ipaddrset");
     if (c.sent) {
       ASSERT_EQ(sets.size(), 1u);
       EXPECT_EQ(sets[0].bytes, Frame("ipaddrsetMAC00:11:22:33:44:01address 10.1.1.50\n"
                                      "gateway 10.1.1.254\nnetmask 255.255.0.0\n" +
                                      std::string(kLocal)));
-      EXPECT_EQ(env.shell.commands(), std::vector<std::string>{"ip neigh flush all"});
+      EXPECT_TRUE(env.shell.commands().empty());
       EXPECT_FALSE(w.IsControlEnabled(IDC_IP_CHANGE));
       EXPECT_TRUE(Boxes().empty());
     } else {
@@ -276,14 +278,18 @@ struct FieldCase {
 
 class IncompleteField : public IpChangeTest, public ::testing::WithParamInterface<FieldCase> {};
 
-TEST_P(IncompleteField, IsRefusedWhateverTheProbeFound) {
+// The form is checked when IP Change is pressed: nothing goes out for settings the device
+// cannot take, and the operator can correct them and press again.
+TEST_P(IncompleteField, IsRefusedBeforeAnythingIsSent) {
   RunWindow([&](HeadlessWindow& w) {
-    ConfirmAndProbe(w);
+    ListAndSelect(w, 0);
+    w.TypeText(IDC_PASSWORD, "secret");
     w.TypeIpAddress(GetParam().control, GetParam().value);
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
-    EXPECT_TRUE(SentWord("ipaddrset").empty());
-    EXPECT_FALSE(w.IsControlEnabled(IDC_IP_CHANGE));
-    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Changing.....");
+    w.Click(IDC_IP_CHANGE);
+    EXPECT_TRUE(env.network.sent().empty());
+    EXPECT_TRUE(pinger().jobs.empty());
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
+    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Change Fail");
     w.Click(IDOK_EXIT);
   });
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Incorrect network configuration"});
@@ -357,7 +363,9 @@ TEST_F(IpChangeTest, DeviceAnswerForThisPcClearsTheFormsAndRunsDiscoveryAgain) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Camera changed IP Address"});
 }
 
-TEST_F(IpChangeTest, AnswerForAnotherPcKeepsTheSocketUntilTheNextCommand) {
+// An answer that echoes another PC's text is shown as such and ends nothing: the device's
+// own answer, which comes after it, still settles the change.
+TEST_F(IpChangeTest, AnswerForAnotherPcIsNotedAndTheWaitGoesOn) {
   RunWindow([&](HeadlessWindow& w) {
     ConfirmAndProbe(w);
     FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
@@ -365,26 +373,185 @@ TEST_F(IpChangeTest, AnswerForAnotherPcKeepsTheSocketUntilTheNextCommand) {
     env.network.Deliver(set.local_port, AnswerDatagram(0xFA, "LI=192.168.0.11\n"), "10.1.1.21",
                         7005);
     env.backend.Pump();
-    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
+    EXPECT_FALSE(w.IsControlEnabled(IDC_IP_CHANGE));
     EXPECT_TRUE(env.network.IsPortOpen(set.local_port));
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
+    env.network.Deliver(set.local_port, AnswerDatagram(0xFA, kLocal), "10.1.1.21", 7005);
+    env.backend.Pump();
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
     w.Click(IDOK_EXIT);
   });
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"It's not a Brocasting return Socket.. "});
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"It's not a Brocasting return Socket.. ",
+                                               "Camera changed IP Address"}));
 }
 
-TEST_F(IpChangeTest, EmptyMacIsRefusedWhenTheCommandWouldGoOut) {
+TEST_F(IpChangeTest, EmptyMacIsRefusedBeforeAnythingIsSent) {
   RunWindow([&](HeadlessWindow& w) {
     ListAndSelect(w, 2);
     w.SetText(IDC_MAC, "");  // the box as the data exchange will read it
     w.Click(IDC_IP_CHANGE);
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
-    EXPECT_TRUE(SentWord("ipaddrset").empty());
-    EXPECT_TRUE(w.IsControlEnabled(IDC_PASSWORD));
+    EXPECT_TRUE(pinger().jobs.empty());
+    EXPECT_TRUE(env.network.sent().empty());
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
     w.Click(IDOK_EXIT);
   });
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Server select Incorrect~!"});
 }
+
+// The operation is taken from the form when IP Change is pressed: whatever the operator
+// edits while the device confirms the password or the address is probed, the probed
+// address (with the gateway, mask and mode of the press) is what goes out.
+struct EditCase {
+  const char* name;
+  std::function<void(HeadlessWindow&)> edit;
+};
+
+class EditDuringTheChange : public IpChangeTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditDuringTheChange, ChangesNothingThatIsSent) {
+  RunWindow([&](HeadlessWindow& w) {
+    ListAndSelect(w, 0);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    GetParam().edit(w);  // while the password is being confirmed
+    AnswerCredential("OK");
+    GetParam().edit(w);  // while the address is being probed
+    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    EXPECT_EQ(pinger().jobs.at(0).target, "10.1.1.50");
+    const auto sets = SentWord("ipaddrset");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].bytes, Frame("ipaddrsetMAC00:11:22:33:44:01address 10.1.1.50\n"
+                                   "gateway 10.1.1.254\nnetmask 255.255.0.0\n" +
+                                   std::string(kLocal)));
+    EXPECT_TRUE(SentWord("dynamcset").empty());
+    w.Click(IDOK_EXIT);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditDuringTheChange,
+    ::testing::Values(
+        EditCase{"Address",
+                 [](HeadlessWindow& w) { w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.22"); }},
+        EditCase{"Gateway", [](HeadlessWindow& w) { w.TypeIpAddress(IDC_GATEWAY, "10.9.9.9"); }},
+        EditCase{"Mask", [](HeadlessWindow& w) { w.TypeIpAddress(IDC_SUBNET_MASK, "255.0.0.0"); }},
+        EditCase{"Password", [](HeadlessWindow& w) { w.TypeText(IDC_PASSWORD, "other"); }},
+        EditCase{"Mac", [](HeadlessWindow& w) { w.SetText(IDC_MAC, "00:11:22:33:44:02"); }},
+        EditCase{"Mode", [](HeadlessWindow& w) { w.Click(IDC_DYNAMIC_IP); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A request or answer lost on the way: the same bytes go out again from the same socket a
+// second later, and an answer to any copy settles the step.
+TEST_F(IpChangeTest, UnansweredRequestsAreSentAgainWithTheSameBytes) {
+  RunWindow([&](HeadlessWindow& w) {
+    ListAndSelect(w, 0);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    env.backend.AdvanceTime(999);
+    EXPECT_EQ(SentWord("pwconfirm").size(), 1u);
+    env.backend.AdvanceTime(1);
+    const auto confirms = SentWord("pwconfirm");
+    ASSERT_EQ(confirms.size(), 2u);
+    EXPECT_EQ(confirms[1].bytes, confirms[0].bytes);
+    EXPECT_EQ(confirms[1].local_port, confirms[0].local_port);
+    AnswerCredential("OK");
+    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    env.backend.AdvanceTime(1000);
+    const auto sets = SentWord("ipaddrset");
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[1].bytes, sets[0].bytes);
+    EXPECT_EQ(sets[1].local_port, sets[0].local_port);
+    // The device moved at once and answers from its new address.
+    env.network.Deliver(sets[1].local_port, AnswerDatagram(0xFA, kLocal), "10.1.1.50", 7005);
+    env.backend.Pump();
+    env.backend.AdvanceTime(10000);
+    EXPECT_EQ(SentWord("pwconfirm").size(), 2u);
+    EXPECT_EQ(SentWord("ipaddrset").size(), 2u);
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Camera changed IP Address"});
+}
+
+// Every wait ends: five copies, then a message that says what did not answer, and the
+// window is usable again. A change that went out unanswered may have been applied: the
+// list is filled again so that the device shows where it answers now.
+TEST_F(IpChangeTest, AnUnansweredPasswordCheckEndsAfterFiveSecondsWithNothingChanged) {
+  RunWindow([&](HeadlessWindow& w) {
+    ListAndSelect(w, 0);
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    env.backend.AdvanceTime(4999);
+    EXPECT_FALSE(w.IsControlEnabled(IDC_IP_CHANGE));
+    env.backend.AdvanceTime(1);
+    EXPECT_EQ(SentWord("pwconfirm").size(), 5u);
+    EXPECT_TRUE(pinger().jobs.empty());
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
+    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Change Fail");
+    EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
+    env.backend.AdvanceTime(10000);
+    EXPECT_EQ(SentWord("pwconfirm").size(), 5u);
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "The camera did not answer the password check. Nothing was changed."});
+}
+
+TEST_F(IpChangeTest, AnUnansweredChangeIsReportedAsUnconfirmedAndTheListIsFilledAgain) {
+  RunWindow([&](HeadlessWindow& w) {
+    ConfirmAndProbe(w);
+    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    env.backend.AdvanceTime(7999);
+    EXPECT_TRUE(SentWord("cryptomac").empty());
+    env.backend.AdvanceTime(1);
+    EXPECT_EQ(SentWord("ipaddrset").size(), 5u);
+    EXPECT_EQ(SentWord("cryptomac").size(), 1u);
+    EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
+    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Change not confirmed");
+    w.Click(IDOK_EXIT);
+  });
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("did not confirm the change"), std::string::npos);
+}
+
+struct AnswerCase {
+  const char* name;
+  uint8_t code;
+  std::string box;
+  bool listed_again;
+};
+
+class ChangeAnswer : public IpChangeTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+// The device's answer code says what happened, whatever command it answers.
+TEST_P(ChangeAnswer, IsReportedByItsCode) {
+  const AnswerCase& c = GetParam();
+  RunWindow([&](HeadlessWindow& w) {
+    ConfirmAndProbe(w);
+    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    const auto set = SentWord("ipaddrset").at(0);
+    env.network.ClearSent();
+    env.network.Deliver(set.local_port, AnswerDatagram(c.code, kLocal), "10.1.1.21", 7005);
+    env.backend.Pump();
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
+    EXPECT_EQ(SentWord("cryptomac").size(), c.listed_again ? 1u : 0u);
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ChangeAnswer,
+    ::testing::Values(
+        AnswerCase{"Static", 0xFA, "Camera changed IP Address", true},
+        AnswerCase{"Dhcp", 0xFC, "Server changed Dynamic set", true},
+        AnswerCase{"WrongPassword", 0xFD, "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!", false},
+        AnswerCase{"DeviceError", 0xFE,
+                   "The camera answered the change with an error. Its settings were not changed.",
+                   false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(IpChangeTest, PingRunsTheSystemPingOnTheAddressField) {
   RunWindow([&](HeadlessWindow& w) {

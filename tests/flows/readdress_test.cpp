@@ -1,8 +1,9 @@
-// "Re-address selected...": several cameras moved to consecutive free addresses, camera by
-// camera, with one password; nothing goes to an address that was not probed free.
+// "Re-address selected...": several cameras moved to consecutive free addresses with one
+// password, several at a time; nothing goes to an address that was not probed free.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,15 +62,31 @@ class ReaddressTest : public MainWindowTest {
     }
     return out;
   }
-  // The camera at `from` answers the last credential request.
-  void AnswerCredential(const std::string& from, const std::string& answer) {
-    env.network.Deliver(SentWord("pwconfirm").back().local_port,
-                        std::vector<uint8_t>(answer.begin(), answer.end()), from, 7005);
+  // The last request of that word to camera `camera` (1..4, MAC 00:11:22:33:44:0<camera>).
+  std::optional<headless::SentDatagram> RequestTo(const std::string& word, int camera) const {
+    std::optional<headless::SentDatagram> last;
+    const std::string mac = "MAC00:11:22:33:44:0" + std::to_string(camera);
+    for (const auto& s : SentWord(word)) {
+      if (Text(s).find(mac) != std::string::npos) last = s;
+    }
+    return last;
+  }
+  // `from` answers the credential request to camera `camera`.
+  void AnswerCredential(int camera, const std::string& from, const std::string& answer) {
+    const auto request = RequestTo("pwconfirm", camera);
+    ASSERT_TRUE(request) << "no pwconfirm to camera " << camera;
+    env.network.Deliver(request->local_port, std::vector<uint8_t>(answer.begin(), answer.end()),
+                        from, 7005);
     env.backend.Pump();
   }
-  void AnswerAddressSet(const std::string& from, uint8_t code = 0xFA) {
-    env.network.Deliver(SentWord("ipaddrset").back().local_port, AnswerDatagram(code, kLocal), from,
-                        7005);
+  void AnswerCredential(int camera, const std::string& answer) {
+    AnswerCredential(camera, "10.1.1.2" + std::to_string(camera), answer);
+  }
+  void AnswerAddressSet(int camera, uint8_t code = 0xFA) {
+    const auto request = RequestTo("ipaddrset", camera);
+    ASSERT_TRUE(request) << "no ipaddrset to camera " << camera;
+    env.network.Deliver(request->local_port, AnswerDatagram(code, kLocal),
+                        "10.1.1.2" + std::to_string(camera), 7005);
     env.backend.Pump();
   }
   std::vector<std::string> Column(HeadlessWindow& d, int column) {
@@ -107,14 +124,18 @@ TEST_F(ReaddressTest, AnOccupiedAddressIsSkippedAndEveryCameraIsChangedInListOrd
       verdicts[1] = 'u';  // 10.1.2.151 answers
       pinger().FinishBatch(verdicts);
       env.backend.Pump();
-      for (int i = 0; i < 3; ++i) {
-        const std::string from = "10.1.1.2" + std::to_string(i + 1);
-        ASSERT_EQ(SentWord("pwconfirm").size(), size_t(i + 1));
-        EXPECT_EQ(Text(SentWord("pwconfirm").back()), "pwconfirmMAC00:11:22:33:44:0" +
-                                                          std::to_string(i + 1) + "cam" +
-                                                          std::to_string(i + 1) + "=pw=");
-        AnswerCredential(from, "OK");
-        AnswerAddressSet(from);
+      // The cameras are changed at the same time, each on sockets of its own.
+      const auto confirms = SentWord("pwconfirm");
+      ASSERT_EQ(confirms.size(), 3u);
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(Text(confirms[i - 1]), "pwconfirmMAC00:11:22:33:44:0" + std::to_string(i) +
+                                             "cam" + std::to_string(i) + "=pw=");
+        EXPECT_EQ(confirms[i - 1].address, "255.255.255.255");
+      }
+      EXPECT_NE(confirms[0].local_port, confirms[1].local_port);
+      for (int i = 1; i <= 3; ++i) {
+        AnswerCredential(i, "OK");
+        AnswerAddressSet(i);
       }
       const auto sets = SentWord("ipaddrset");
       ASSERT_EQ(sets.size(), 3u);
@@ -153,7 +174,7 @@ TEST_F(ReaddressTest, AnOccupiedAddressIsSkippedAndEveryCameraIsChangedInListOrd
             "00:11:22:33:44:03,10.1.1.23,10.1.2.153,Changed\r\n");
 }
 
-TEST_F(ReaddressTest, RefusedPasswordAndNoAnswerAreReportedAndTheBatchGoesOn) {
+TEST_F(ReaddressTest, EveryCameraEndsWithItsOwnResult) {
   RunWindow([&](HeadlessWindow& w) {
     ListCameras(w);
     OpenDialog(w, {0, 1, 2, 3}, [&](HeadlessWindow& d) {
@@ -161,23 +182,29 @@ TEST_F(ReaddressTest, RefusedPasswordAndNoAnswerAreReportedAndTheBatchGoesOn) {
       d.Click(IDC_RA_START);
       pinger().FinishBatch(std::string(pinger().batch_jobs[0].targets.size(), 'f'));
       env.backend.Pump();
-      AnswerCredential("10.1.1.21", "NO");
+      AnswerCredential(1, "NO");
       // A forged "OK" from another host for the second camera is not heard.
-      AnswerCredential("10.1.1.99", "OK");
-      env.backend.AdvanceTime(5000);  // the second camera does not answer
-      AnswerCredential("10.1.1.23", "OK");
-      env.backend.AdvanceTime(5000);  // nor does the third to its ipaddrset
-      AnswerCredential("10.1.1.24", "OK");
-      AnswerAddressSet("10.1.1.24");
-      EXPECT_EQ(
-          Column(d, kRaResultColumn),
-          (std::vector<std::string>{"Password refused", "No answer", "No answer", "Changed"}));
-      // The refused camera got no ipaddrset; the one silent to pwconfirm neither. The plan
-      // stands: the addresses of cameras that did not change stay unused.
+      AnswerCredential(2, "10.1.1.99", "OK");
+      AnswerCredential(3, "OK");  // the third answers nothing to its ipaddrset
+      AnswerCredential(4, "OK");
+      AnswerAddressSet(4);
+      env.backend.AdvanceTime(8000);
+      EXPECT_EQ(Column(d, kRaResultColumn),
+                (std::vector<std::string>{"Password refused", "No answer", "Sent, not confirmed",
+                                          "Changed"}));
+      // The refused camera got no ipaddrset; the one silent to pwconfirm neither, after five
+      // copies of it. The plan stands: the addresses of cameras that did not change stay
+      // unused.
       const auto sets = SentWord("ipaddrset");
-      ASSERT_EQ(sets.size(), 2u);
-      EXPECT_NE(Text(sets[0]).find("MAC00:11:22:33:44:03address 10.1.2.152\n"), std::string::npos);
-      EXPECT_NE(Text(sets[1]).find("MAC00:11:22:33:44:04address 10.1.2.153\n"), std::string::npos);
+      EXPECT_EQ(sets.size(), 6u);  // five copies to the third camera, one to the fourth
+      EXPECT_FALSE(RequestTo("ipaddrset", 1));
+      EXPECT_FALSE(RequestTo("ipaddrset", 2));
+      EXPECT_NE(Text(*RequestTo("ipaddrset", 3)).find("address 10.1.2.152\n"), std::string::npos);
+      EXPECT_NE(Text(*RequestTo("ipaddrset", 4)).find("address 10.1.2.153\n"), std::string::npos);
+      size_t to_second = 0;
+      for (const auto& c : SentWord("pwconfirm"))
+        to_second += Text(c).find("44:02") != std::string::npos;
+      EXPECT_EQ(to_second, 5u);
       EXPECT_EQ(Column(d, kRaNewColumn), (std::vector<std::string>{"", "", "", "10.1.2.153"}));
       d.PressEscape();
     });
@@ -185,7 +212,7 @@ TEST_F(ReaddressTest, RefusedPasswordAndNoAnswerAreReportedAndTheBatchGoesOn) {
   });
 }
 
-TEST_F(ReaddressTest, CancelStopsAfterTheCurrentCamera) {
+TEST_F(ReaddressTest, CancelLetsTheCamerasUnderWayFinish) {
   RunWindow([&](HeadlessWindow& w) {
     ListCameras(w);
     OpenDialog(w, {0, 1, 2}, [&](HeadlessWindow& d) {
@@ -193,15 +220,15 @@ TEST_F(ReaddressTest, CancelStopsAfterTheCurrentCamera) {
       d.Click(IDC_RA_START);
       pinger().FinishBatch(std::string(pinger().batch_jobs[0].targets.size(), 'f'));
       env.backend.Pump();
-      ASSERT_EQ(SentWord("pwconfirm").size(), 1u);
+      ASSERT_EQ(SentWord("pwconfirm").size(), 3u);
       ASSERT_TRUE(d.Click(platform::kIdCancel));
-      EXPECT_FALSE(d.ended()) << "the current camera is still being changed";
-      AnswerCredential("10.1.1.21", "OK");
-      AnswerAddressSet("10.1.1.21");
+      EXPECT_FALSE(d.ended()) << "the cameras are still being changed";
+      for (int i = 1; i <= 3; ++i) {
+        AnswerCredential(i, "OK");
+        AnswerAddressSet(i);
+      }
       EXPECT_EQ(Column(d, kRaResultColumn),
-                (std::vector<std::string>{"Changed", "Cancelled", "Cancelled"}));
-      EXPECT_EQ(SentWord("pwconfirm").size(), 1u);
-      EXPECT_EQ(SentWord("ipaddrset").size(), 1u);
+                (std::vector<std::string>{"Changed", "Changed", "Changed"}));
       EXPECT_EQ(SentWord("cryptomac").size(), 1u) << "the list is filled again";
       ASSERT_TRUE(d.Click(platform::kIdCancel));
       EXPECT_TRUE(d.ended());
@@ -240,8 +267,8 @@ TEST_F(ReaddressTest, NothingIsSentToAnAddressThatWasNotProbedFree) {
       // Only the first address was probed free: the other could not be probed at all.
       pinger().FinishBatch("f" + std::string(n - 1, 'n'));
       env.backend.Pump();
-      AnswerCredential("10.1.1.21", "OK");
-      AnswerAddressSet("10.1.1.21");
+      AnswerCredential(1, "OK");
+      AnswerAddressSet(1);
       EXPECT_EQ(Column(d, kRaResultColumn),
                 (std::vector<std::string>{"Changed", "Not probed, skipped"}));
       EXPECT_EQ(SentWord("pwconfirm").size(), 1u);

@@ -75,7 +75,8 @@ TEST_F(VideoSettingsTest, SendBroadcastsTheChosenSettingsWithLoginAndPassword) {
     EXPECT_EQ(w.GetText(IDC_STATUS), "Video Setting .....");
     EXPECT_FALSE(w.IsControlEnabled(IDC_VIDEO_SET));
     EXPECT_TRUE(env.shell.commands().empty());
-    EXPECT_EQ(dlg().video_settings().value_texts(), (std::array<std::string, 3>{"192144", "3", "100"}));
+    EXPECT_EQ(dlg().video_settings().value_texts(),
+              (std::array<std::string, 3>{"192144", "3", "100"}));
     w.Click(IDOK_EXIT);
   });
   EXPECT_TRUE(Boxes().empty());
@@ -210,18 +211,21 @@ struct ForeignCase {
   const char* name;
   uint8_t code;
   std::string echo;
+  std::vector<std::string> boxes;
 };
 
 class ForeignVideoAnswer : public VideoSettingsTest,
                            public ::testing::WithParamInterface<ForeignCase> {};
 
-TEST_P(ForeignVideoAnswer, IsPassedOverAndTheNextCommandGetsANewSocket) {
+// A datagram that is not this request's answer settles nothing: the wait goes on, and the
+// next command gets a new socket.
+TEST_P(ForeignVideoAnswer, IsPassedOverAndTheWaitGoesOn) {
   const ForeignCase& c = GetParam();
   RunWindow([&](HeadlessWindow& w) {
     const uint16_t port = SendVideoSet(w);
     env.network.Deliver(port, AnswerDatagram(c.code, c.echo), "10.1.1.21", 7005);
     env.backend.Pump();
-    EXPECT_TRUE(w.IsControlEnabled(IDC_VIDEO_SET));
+    EXPECT_FALSE(w.IsControlEnabled(IDC_VIDEO_SET));
     EXPECT_TRUE(env.network.IsPortOpen(port));
     EXPECT_EQ(w.GetText(IDC_STATUS), "Video Setting .....");
 
@@ -232,19 +236,24 @@ TEST_P(ForeignVideoAnswer, IsPassedOverAndTheNextCommandGetsANewSocket) {
     EXPECT_FALSE(env.network.IsPortOpen(port));
     w.Click(IDOK_EXIT);
   });
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"It's not a Brocasting return Socket.. Passing.."});
+  EXPECT_EQ(Boxes(), c.boxes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ForeignVideoAnswer,
-                         ::testing::Values(ForeignCase{"KnownCodeForAnotherPc", 0xFC, kOtherPc},
-                                           ForeignCase{"AddressSetCode", 0xFA, kLocal},
-                                           ForeignCase{"Announcement", 0xFF, kLocal}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ForeignVideoAnswer,
+    ::testing::Values(ForeignCase{"KnownCodeForAnotherPc",
+                                  0xFC,
+                                  kOtherPc,
+                                  {"It's not a Brocasting return Socket.. Passing.."}},
+                      ForeignCase{"AddressSetCode", 0xFA, kLocal, {}},
+                      ForeignCase{"Announcement", 0xFF, kLocal, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(VideoSettingsTest, LateAnswerAfterAForeignOneIsStillHandled) {
   RunWindow([&](HeadlessWindow& w) {
     const uint16_t port = SendVideoSet(w);
-    env.network.Deliver(port, AnswerDatagram(0xFC, kOtherPc), "10.1.1.30", 7005);
+    env.network.Deliver(port, AnswerDatagram(0xFC, kLocal), "10.1.1.30", 7005);  // not the device
+    env.network.Deliver(port, AnswerDatagram(0xFC, kOtherPc), "10.1.1.21", 7005);
     env.network.Deliver(port, AnswerDatagram(0xFC, kLocal), "10.1.1.21", 7005);
     env.backend.Pump();
     EXPECT_EQ(w.GetText(IDC_STATUS), "Camera changed Video Set");
@@ -255,19 +264,23 @@ TEST_F(VideoSettingsTest, LateAnswerAfterAForeignOneIsStillHandled) {
                                                "Camera changed Video Set"}));
 }
 
-TEST_F(VideoSettingsTest, FailedReceiveClosesTheChannelAndLeavesTheButtonDisabled) {
+// A failed receive is a line in the log; the request's own deadline ends the wait.
+TEST_F(VideoSettingsTest, FailedReceiveIsLoggedAndTheDeadlineEndsTheWait) {
   RunWindow([&](HeadlessWindow& w) {
     const uint16_t port = SendVideoSet(w);
     env.network.DeliverError(port, platform::ReceiveError::kOther, 104);
     env.backend.Pump();
-    EXPECT_FALSE(env.network.IsPortOpen(port));
+    EXPECT_TRUE(env.network.IsPortOpen(port));
     EXPECT_FALSE(w.IsControlEnabled(IDC_VIDEO_SET));
+    EXPECT_TRUE(Boxes().empty());
+    env.backend.AdvanceTime(8000);
+    EXPECT_EQ(VideoFrames().size(), 5u);
+    EXPECT_FALSE(env.network.IsPortOpen(port));
+    EXPECT_TRUE(w.IsControlEnabled(IDC_VIDEO_SET));
     w.Click(IDOK_EXIT);
   });
-  EXPECT_EQ(Boxes(),
-            (std::vector<std::string>{
-                "Chandge Voideo set Socket error when receiving packets.. restart broadcasting~!",
-                "OnVideoSet error: 104"}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The camera did not confirm the video settings: "
+                                              "they may or may not have been applied."});
 }
 
 }  // namespace
