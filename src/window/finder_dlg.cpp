@@ -244,6 +244,7 @@ void CFinderDlg::OnFocusGained(int control_id, int previous_id) {
 
 void CFinderDlg::OnTimer(int timer_id) {
   if (timer_id == TIMER_DISCOVERY) discovery_->OnDiscoveryTimer();
+  if (timer_id == TIMER_DISCOVERY_REPEAT) discovery_->OnRepeatTimer();
 }
 
 void CFinderDlg::OnNotification(const platform::Notification& n) {
