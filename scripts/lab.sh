@@ -27,6 +27,9 @@
 #                       (either may be in another subnet than the PC's, e.g. 10.99.0.50/24)
 #   --default-route     give the PC a default route through its interface
 #   --move-address      every device moves its address on "ipaddrset"
+#   --loss SHARE        every device without its own loss= drops this share (0 to 1) of
+#                       the datagrams it hears and, independently, of those it sends
+#   --seed N            which datagrams the lossy devices drop (camsim --seed; default 1)
 #   --max-seconds N     camsim stops by itself after N seconds (default 3600)
 #   --camsim PATH       the camsim program (default $CAMSIM or the build directories)
 #   --no-camsim         build the segment only
@@ -124,7 +127,7 @@ up() {
   shift
   local devices=$repo/tools/camsim/demo-devices.txt generate=0 base=10.77.0.0/16
   local pc_addr=10.77.0.1/16 host_addr="" mute_addr="" default_route=0 move=0
-  local max_seconds=3600 camsim="" run_camsim=1
+  local max_seconds=3600 camsim="" run_camsim=1 loss="" seed=""
   while [ $# -gt 0 ]; do
     case $1 in
       --devices) devices=$2; shift 2 ;;
@@ -135,6 +138,8 @@ up() {
       --mute-addr) mute_addr=$2; shift 2 ;;
       --default-route) default_route=1; shift ;;
       --move-address) move=1; shift ;;
+      --loss) loss=$2; shift 2 ;;
+      --seed) seed=$2; shift 2 ;;
       --max-seconds) max_seconds=$2; shift 2 ;;
       --camsim) camsim=$2; shift 2 ;;
       --no-camsim) run_camsim=0; shift ;;
@@ -158,6 +163,8 @@ up() {
     if [ -n "$devices" ]; then camsim_args+=(--devices "$devices"); fi
     if [ "$generate" != 0 ]; then camsim_args+=(--generate "$generate" --base "$base"); fi
     if [ "$move" = 1 ]; then camsim_args+=(--move-address); fi
+    if [ -n "$loss" ]; then camsim_args+=(--loss "$loss"); fi
+    if [ -n "$seed" ]; then camsim_args+=(--seed "$seed"); fi
     # Checks the device file before anything is built.
     "$camsim" "${camsim_args[@]}" --print-addresses >"$dir/addresses"
   fi

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kNoLocalAddress =
     "네트워크 설정을 확인 하십시요. 설치된 PC에 IP가 할당되지 않았습니다.";
 constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
+constexpr const char* kBroadcasting = "Broadcasting .....";
 }  // namespace
 
 void DiscoveryFlow::StartBroadcast() {
@@ -27,13 +28,21 @@ void DiscoveryFlow::StartBroadcast() {
   }
   list_.DeleteAllRows();
   state_.window->EnableControl(IDC_IP_FIND, false);
-  state_.out->SetStatus("Broadcasting .....");
+  state_.out->SetStatus(kBroadcasting);
   protocol::BuildFrame(state_.send_buffer, protocol::kCmdDiscover, {local_text});
-  state_.broadcast_socket.SendCommand(state_.send_buffer);
+  request_ = state_.send_buffer;
+  state_.broadcast_socket.SendCommand(request_);
   state_.window->SetTimer(TIMER_DISCOVERY, TIMER_DISCOVERY_MS);
+  copies_left_ = kDiscoveryRequests - 1;
+  settled_ = false;
+  count_text_.clear();
+  noticed_.clear();
+  state_.window->SetTimer(TIMER_DISCOVERY_REPEAT, kDiscoveryRepeatMs);
 }
 
 void DiscoveryFlow::StopBroadcast() {
+  state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
+  copies_left_ = 0;
   state_.broadcast_socket.Close();
   state_.out->SetStatus("Broadcasting STOP");
   state_.window->EnableControl(IDC_IP_FIND, true);
@@ -42,6 +51,41 @@ void DiscoveryFlow::StopBroadcast() {
 void DiscoveryFlow::OnDiscoveryTimer() {
   StopBroadcast();
   state_.window->KillTimer(TIMER_DISCOVERY);
+}
+
+void DiscoveryFlow::OnRepeatTimer() {
+  if (state_.broadcast_socket.needs_create()) {
+    // A failed receive closed the channel: a copy would open a new one that no answer to
+    // the earlier copies reaches. The operator starts again with "IP Find".
+    state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
+    copies_left_ = 0;
+    return;
+  }
+  if (copies_left_ > 0) {
+    --copies_left_;
+    state_.broadcast_socket.SendCommand(request_);
+    return;
+  }
+  state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
+  settled_ = true;
+  ShowCount();
+}
+
+void DiscoveryFlow::ShowCount() {
+  const int rows = list_.RowCount();
+  if (rows == 0) return;
+  const std::string shown = state_.window->GetText(IDC_STATUS);
+  if (shown != kBroadcasting && (count_text_.empty() || shown != count_text_)) return;
+  count_text_ = rows == 1 ? std::string("1 device") : std::to_string(rows) + " devices";
+  state_.out->SetStatus(count_text_);
+}
+
+void DiscoveryFlow::NoticeOnce(const std::string& answer, const std::string& text) {
+  if (noticed_.insert(answer).second) {
+    state_.out->ShowNotice(text);
+  } else {
+    state_.out->AppendLine(text);
+  }
 }
 
 void DiscoveryFlow::OnBroadcastReceive() {
@@ -55,12 +99,18 @@ void DiscoveryFlow::OnBroadcastReceive() {
                                   state_.broadcast_socket, *state_.out);
     return;
   }
+  // The same answer to another copy of the request is recognised by its source and bytes.
+  const std::string answer =
+      r.source_address + '\n' +
+      std::string(state_.receive_buffer.begin(),
+                  state_.receive_buffer.begin() +
+                      std::clamp<std::ptrdiff_t>(r.bytes, 0, std::ssize(state_.receive_buffer)));
   // The channel stays open for the answers still to come: the two boxes below are notices,
   // one at a time, so that a segment full of answers for another PC gives one box.
   if (!protocol::MatchAnswer(state_.receive_buffer, state_.local_address.view(),
                              {protocol::kCodeAnnouncement})) {
     state_.window->EnableControl(IDC_IP_CHANGE, true);
-    state_.out->ShowNotice(kNotForThisPc);
+    NoticeOnce(answer, kNotForThisPc);
     return;
   }
   // Everything is taken from the shared buffer before anything that may run a nested loop.
@@ -79,8 +129,9 @@ void DiscoveryFlow::OnBroadcastReceive() {
   state_.window->EnableControl(IDC_IP_FIND, true);
   if (record.bootProto == "static" || record.bootProto == "dhcp") {
     list_.AddDeviceRow(record, r.interface_index);
+    if (settled_) ShowCount();  // a late answer
   } else {
-    state_.out->ShowNotice(platform::Cp949ToUtf8(record.bootProto));
+    NoticeOnce(answer, platform::Cp949ToUtf8(record.bootProto));
   }
 }
 

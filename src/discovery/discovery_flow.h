@@ -1,9 +1,17 @@
 // Discovery broadcasting: "IP Find" broadcasts "cryptomac" with the local address text and
 // every announcement meant for this PC becomes one row of the device list. A 10 s timer
 // ends a broadcast that nothing answered. Runs on the UI thread.
+//
+// On a lossy segment (a busy switch, a wireless bridge, devices still booting) a device
+// whose request or answer was lost would stay unlisted without a word, so one press sends
+// the same request kDiscoveryRequests times, kDiscoveryRepeatMs apart (window timer
+// TIMER_DISCOVERY_REPEAT), and one period after the last copy the status line says how
+// many devices are listed. A device that answers several copies keeps its one row.
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "discovery/device_list.h"
 #include "ui/main_window_state.h"
@@ -11,6 +19,15 @@
 namespace ardvix::discovery {
 
 inline constexpr uint32_t kFirstAnnouncementPauseMs = 5000;
+
+// With each device losing a share p of what it hears and, independently, of what it sends,
+// a device stays unlisted after n copies with probability (1 - (1 - p)^2)^n: at p = 10 %,
+// 0.19^5 = 2.5e-4, a quarter of a device on a 1000-device segment. 500 ms between copies is
+// far more than a segment needs to carry a thousand answers and the window to take them
+// in, and spreads the copies over a short burst of loss. A 1000-device segment sees at most
+// 5 requests and 5000 answers per press.
+inline constexpr int kDiscoveryRequests = 5;
+inline constexpr int kDiscoveryRepeatMs = 500;
 
 class DiscoveryFlow {
  public:
@@ -20,11 +37,25 @@ class DiscoveryFlow {
   void StartBroadcast();
   void StopBroadcast();
   void OnDiscoveryTimer();
+  // TIMER_DISCOVERY_REPEAT: the next copy of the request, or, after the last, the count.
+  void OnRepeatTimer();
   void OnBroadcastReceive();
 
  private:
+  // Shows a box for an odd answer once per press: the same answer (source and bytes) to
+  // another copy of the request only goes to the log.
+  void NoticeOnce(const std::string& answer, const std::string& text);
+  // "<n> devices" in the status line, unless another text than this press's own stands
+  // there (a flow's message is not overwritten) or nothing is listed.
+  void ShowCount();
+
   window::MainWindowState& state_;
   DeviceList& list_;
+  window::FrameBuffer request_{};  // the bytes of this press's request, for every copy
+  int copies_left_ = 0;            // copies still to send
+  bool settled_ = false;           // the last copy's answers are in: the count is shown
+  std::string count_text_;         // the count this press last wrote to the status line
+  std::set<std::string> noticed_;  // source and bytes of the odd answers boxed this press
 };
 
 }  // namespace ardvix::discovery

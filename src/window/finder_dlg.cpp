@@ -240,6 +240,7 @@ void CFinderDlg::OnFocusGained(int control_id, int previous_id) {
 
 void CFinderDlg::OnTimer(int timer_id) {
   if (timer_id == TIMER_DISCOVERY) discovery_->OnDiscoveryTimer();
+  if (timer_id == TIMER_DISCOVERY_REPEAT) discovery_->OnRepeatTimer();
   if (exchange_timers_) exchange_timers_->OnTimer(timer_id);
 }
 

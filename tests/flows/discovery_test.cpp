@@ -21,6 +21,14 @@ class DiscoveryTest : public MainWindowTest {
     }
     return 0;
   }
+  // The discovery requests sent so far.
+  std::vector<headless::SentDatagram> Requests() const {
+    std::vector<headless::SentDatagram> out;
+    for (const auto& d : env.network.sent()) {
+      if (std::string(d.bytes.begin(), d.bytes.begin() + 9) == "cryptomac") out.push_back(d);
+    }
+    return out;
+  }
   void Answer(const FakeDevice& d, const std::string& from, const std::string& echo = kLocal) {
     env.network.Deliver(DiscoveryPort(), Announcement(d, echo), from, 7005);
     env.backend.Pump();
@@ -51,12 +59,94 @@ TEST_F(DiscoveryTest, NothingAnswersForTenSecondsThenBroadcastingStops) {
     w.Click(IDC_IP_FIND);
     const uint16_t port = DiscoveryPort();
     env.backend.AdvanceTime(9999);
-    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
+    EXPECT_EQ(Requests().size(), 5u);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");  // no count without a device
     env.backend.AdvanceTime(1);
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting STOP");
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_FIND));
     EXPECT_FALSE(env.network.IsPortOpen(port));
     EXPECT_FALSE(w.TimerRunning(TIMER_DISCOVERY));
+    EXPECT_FALSE(w.TimerRunning(TIMER_DISCOVERY_REPEAT));
+    EXPECT_EQ(Requests().size(), 5u);
+    w.Click(IDOK_EXIT);
+  });
+}
+
+// One press sends the request five times, 500 ms apart, with the same bytes from the same
+// socket; a device whose first answer was lost is listed from a later copy, and the answers
+// to the other copies change nothing the operator sees or picked.
+TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    FakeDevice cam;
+    cam.mac = "00:aa:bb:cc:dd:01";
+    Answer(cam, "192.168.0.21");  // the one pause; the copies wait for it
+    EXPECT_EQ(env.clock.sleeps(), std::vector<uint32_t>{5000});
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 1);
+    EXPECT_EQ(Requests().size(), 1u);
+    w.DoubleClickList(IDC_DEVICE_LIST, 0);
+    w.TypeText(IDC_PASSWORD, "1234");
+
+    env.backend.AdvanceTime(1);  // the copy that fell due during the pause
+    EXPECT_EQ(Requests().size(), 2u);
+    FakeDevice moved = cam;  // the same device, answering a copy with other texts
+    moved.id = "changed";
+    moved.gateway = "192.168.0.254";
+    Answer(moved, "192.168.0.99");
+    FakeDevice late;
+    late.mac = "00:aa:bb:cc:dd:02";
+    Answer(late, "192.168.0.22");
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 2);
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 0), "192.168.0.21");
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 5), "admin");
+    EXPECT_EQ(w.GetText(IDC_ID), "admin");
+    EXPECT_EQ(w.GetText(IDC_PASSWORD), "1234");
+    EXPECT_EQ(w.GetIpAddress(IDC_GATEWAY).part[3], 1);  // 192.168.0.1, not .254
+
+    env.backend.AdvanceTime(1498);  // the clock at 6499: copies at 5500 and 6000
+    EXPECT_EQ(Requests().size(), 4u);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
+    env.backend.AdvanceTime(1);
+    EXPECT_EQ(Requests().size(), 5u);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
+    env.backend.AdvanceTime(500);  // one period after the last copy: the answers are in
+    EXPECT_EQ(w.GetText(IDC_STATUS), "2 devices");
+    FakeDevice later;
+    later.mac = "00:aa:bb:cc:dd:03";
+    Answer(later, "192.168.0.23");
+    EXPECT_EQ(w.GetText(IDC_STATUS), "3 devices");
+    env.backend.AdvanceTime(20000);
+    EXPECT_EQ(Requests().size(), 5u);
+
+    const auto requests = Requests();
+    for (const auto& r : requests) {
+      EXPECT_EQ(r.bytes, requests[0].bytes);
+      EXPECT_EQ(r.local_port, requests[0].local_port);
+      EXPECT_EQ(r.address, "255.255.255.255");
+    }
+    // The next press has no pause: its copies go out on time, and one device is "1 device".
+    w.Click(IDC_IP_FIND);
+    Answer(cam, "192.168.0.21");
+    env.backend.AdvanceTime(2500);
+    EXPECT_EQ(Requests().size(), 10u);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "1 device");
+    EXPECT_EQ(env.clock.sleeps().size(), 1u);
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// The count is discovery's own text: it never replaces what another flow wrote.
+TEST_F(DiscoveryTest, TheCountLeavesAnotherFlowsStatusAlone) {
+  RunWindow([&](HeadlessWindow& w) {
+    FakeDevice cam;
+    FindDevices(w, {{cam, "192.168.0.21"}});
+    w.DoubleClickList(IDC_DEVICE_LIST, 0);
+    w.TypeText(IDC_PASSWORD, "1234");
+    w.Click(IDC_IP_CHANGE);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Changing.....");
+    env.backend.AdvanceTime(3000);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Changing.....");
     w.Click(IDOK_EXIT);
   });
 }
@@ -136,9 +226,15 @@ TEST_F(DiscoveryTest, OtherBootProtocolsAreShownAndNotListed) {
     Answer(empty, "192.168.0.22");
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_FIND));
+    // The same answer to another copy of the request goes to the log; the next press may
+    // show it again.
+    Answer(upper, "192.168.0.21");
+    EXPECT_EQ(Boxes().size(), 2u);
+    w.Click(IDC_IP_FIND);
+    Answer(upper, "192.168.0.21");
     w.Click(IDOK_EXIT);
   });
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"DHCP", ""}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"DHCP", "", "DHCP"}));
   EXPECT_EQ(env.clock.sleeps(), std::vector<uint32_t>{5000});
 }
 
@@ -150,6 +246,10 @@ TEST_F(DiscoveryTest, FailedReceiveClosesTheChannelAndLetsTheOperatorStartAgain)
     env.backend.Pump();
     EXPECT_FALSE(env.network.IsPortOpen(first_port));
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_FIND));
+    // No copy of the request opens a new channel behind the operator's back.
+    env.backend.AdvanceTime(3000);
+    EXPECT_EQ(Requests().size(), 1u);
+    EXPECT_FALSE(w.TimerRunning(TIMER_DISCOVERY_REPEAT));
     env.network.ClearSent();
     w.Click(IDC_IP_FIND);
     EXPECT_NE(DiscoveryPort(), first_port);

@@ -95,8 +95,10 @@ TEST_P(DiscoveryFlood, OneBoxAtMostAndTheRealCamerasAreListed) {
       EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
       EXPECT_TRUE(w.IsControlEnabled(IDC_IP_FIND));
       EXPECT_NE(w.GetText(IDC_LOG).find(c.boxes.at(0)), std::string::npos);
-      // Once the box is closed, the next such datagram may open one again.
-      env.network.Deliver(port, c.datagram(0), "10.1.2.1", 7005);
+      // Once the box is closed, the next such datagram may open one again (from a source
+      // that has not sent it yet: the same answer again is taken for an answer to another
+      // copy of the request).
+      env.network.Deliver(port, c.datagram(0), "10.1.3.1", 7005);
       env.backend.Pump();
       EXPECT_EQ(Boxes().size(), c.boxes.size() + 1);
     } else {

@@ -503,9 +503,10 @@ TEST_F(IpChangeTest, AnUnansweredChangeIsReportedAsUnconfirmedAndTheListIsFilled
     ConfirmAndProbe(w);
     FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
     env.backend.AdvanceTime(7999);
-    EXPECT_TRUE(SentWord("cryptomac").empty());
-    env.backend.AdvanceTime(1);
     EXPECT_EQ(SentWord("ipaddrset").size(), 5u);
+    EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
+    env.network.ClearSent();
+    env.backend.AdvanceTime(1);
     EXPECT_EQ(SentWord("cryptomac").size(), 1u);
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));

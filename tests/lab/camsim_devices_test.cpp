@@ -1,5 +1,7 @@
-// camsim without a network: the device file and the protocol rules that the lab tests
-// cannot reach easily (requests without requester text, requests to one device's address).
+// camsim without a network: the device file, the options, the loss of a lossy link, and the
+// protocol rules that the lab tests cannot reach easily (requests without requester text,
+// requests to one device's address).
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,6 +10,8 @@
 
 #include "device_file.h"
 #include "device_generator.h"
+#include "loss.h"
+#include "options.h"
 #include "responder.h"
 
 namespace camsim {
@@ -29,6 +33,9 @@ TEST(CamsimDeviceFile, RejectsBadLinesWithTheirLineNumber) {
       {"ip=10.77.1.1 mac=A no-answer=cryptomac,reboot\n", 1, "not a command word"},
       {"ip=10.77.1.1 mac=A pw-answer=OK\\q\n", 1, "escape"},
       {"ip=10.77.1.1 mac=A silent=yes\n", 1, "takes no value"},
+      {"ip=10.77.1.1 mac=A loss=1.5\n", 1, "loss must be a share"},
+      {"ip=10.77.1.1 mac=A loss=10%\n", 1, "loss must be a share"},
+      {"ip=10.77.1.1 mac=A loss=\n", 1, "loss must be a share"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -51,6 +58,84 @@ TEST(CamsimDeviceFile, DecodesEscapesAndEmptyValues) {
   EXPECT_EQ(device.boot_proto, "");
   EXPECT_EQ(device.faults.code_for.at("videosetc"), 0xFE);
   EXPECT_EQ(device.faults.no_answer, (std::set<std::string>{"ipaddrset", "dynamcset"}));
+  EXPECT_FALSE(device.faults.loss.has_value());
+  const auto lossy = ParseDeviceFile("ip=10.77.1.1 mac=A loss=0.25\nip=10.77.1.2 mac=B loss=1\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<Device>>(lossy));
+  EXPECT_EQ(std::get<std::vector<Device>>(lossy).at(0).faults.loss, 0.25);
+  EXPECT_EQ(std::get<std::vector<Device>>(lossy).at(1).faults.loss, 1.0);
+}
+
+TEST(CamsimOptions, LossAndSeed) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    double loss;
+    uint64_t seed;
+  };
+  const Case cases[] = {
+      {{}, true, 0.0, 1},
+      {{"--loss", "0.1", "--seed", "42"}, true, 0.1, 42},
+      {{"--loss", "1"}, true, 1.0, 1},
+      {{"--loss", "-0.1"}, false, 0, 0},
+      {{"--loss", "nan"}, false, 0, 0},
+      {{"--loss"}, false, 0, 0},
+      {{"--seed", "-3"}, false, 0, 0},
+      {{"--seed", "7x"}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("camsim")};
+    for (const char* arg : c.args) argv.push_back(const_cast<char*>(arg));
+    SCOPED_TRACE(argv.size() > 1 ? std::string(argv[1]) + " " + (argv.size() > 2 ? argv[2] : "")
+                                 : std::string("no arguments"));
+    const auto parsed = ParseOptions(static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(std::holds_alternative<Options>(parsed), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(std::get<Options>(parsed).loss, c.loss);
+    EXPECT_EQ(std::get<Options>(parsed).seed, c.seed);
+  }
+}
+
+// The share of drops over many datagrams, per direction, for one seed.
+std::vector<bool> Draws(uint64_t seed, size_t device, double share, Loss::Direction direction,
+                        int count) {
+  Loss loss(seed);
+  std::vector<bool> drops;
+  for (int i = 0; i < count; ++i) drops.push_back(loss.Drops(device, share, direction));
+  return drops;
+}
+
+double Share(const std::vector<bool>& drops) {
+  return static_cast<double>(std::count(drops.begin(), drops.end(), true)) /
+         static_cast<double>(drops.size());
+}
+
+TEST(CamsimLoss, DropsTheShareAndRepeatsWithItsSeed) {
+  constexpr int kCount = 40000;  // binomial deviation of the share at most 0.0025
+  for (const double share : {0.0, 0.01, 0.1, 0.5, 1.0}) {
+    SCOPED_TRACE(share);
+    EXPECT_NEAR(Share(Draws(7, 3, share, Loss::Direction::kHeard, kCount)), share, 0.01);
+    EXPECT_NEAR(Share(Draws(7, 3, share, Loss::Direction::kSent, kCount)), share, 0.01);
+  }
+  const auto heard = Draws(7, 3, 0.1, Loss::Direction::kHeard, kCount);
+  EXPECT_EQ(Draws(7, 3, 0.1, Loss::Direction::kHeard, kCount), heard);
+  EXPECT_NE(Draws(8, 3, 0.1, Loss::Direction::kHeard, kCount), heard);
+  EXPECT_NE(Draws(7, 4, 0.1, Loss::Direction::kHeard, kCount), heard);
+  // The two directions are independent: both drop together about share squared of the time.
+  const auto sent = Draws(7, 3, 0.1, Loss::Direction::kSent, kCount);
+  int both = 0;
+  for (int i = 0; i < kCount; ++i) both += heard[i] && sent[i];
+  EXPECT_NEAR(static_cast<double>(both) / kCount, 0.01, 0.004);
+}
+
+TEST(CamsimLoss, OneDevicesDrawsDoNotDependOnTheOthersTraffic) {
+  Loss alone(5);
+  Loss shared(5);
+  for (int i = 0; i < 1000; ++i) {
+    shared.Drops(0, 0.5, Loss::Direction::kHeard);  // another device's datagrams in between
+    ASSERT_EQ(shared.Drops(1, 0.1, Loss::Direction::kHeard),
+              alone.Drops(1, 0.1, Loss::Direction::kHeard))
+        << i;
+  }
 }
 
 TEST(CamsimGenerator, FillsTheBlockAfterItsFirst256Addresses) {
@@ -111,6 +196,27 @@ TEST(CamsimResponder, RequestToOneDevicesAddressReachesOnlyThatDevice) {
   const auto directed = Respond(devices, Request{0x0A4D0001, 5000, 0x0A4D010B, request});
   ASSERT_EQ(directed.size(), 1u);
   EXPECT_EQ(directed[0].device, 1u);
+}
+
+TEST(CamsimResponder, ADeviceThatDidNotHearTheRequestNeitherAnswersNorChanges) {
+  const std::vector<Device> devices = {Camera(0x0A4D010A, "00:1A:2B:3C:4D:01"),
+                                       Camera(0x0A4D010B, "00:1A:2B:3C:4D:02")};
+  std::vector<size_t> asked;
+  const auto deaf_first = [&](size_t device) {
+    asked.push_back(device);
+    return device != 0;
+  };
+  const auto announce = Respond(
+      devices, Request{0x0A4D0001, 5000, 0xFFFFFFFF, Frame("cryptomacLI=10.77.0.1\n")}, deaf_first);
+  ASSERT_EQ(announce.size(), 1u);
+  EXPECT_EQ(announce[0].device, 1u);
+  EXPECT_EQ(asked, (std::vector<size_t>{0, 1}));
+  const auto change = Respond(devices,
+                              Request{0x0A4D0001, 5000, 0xFFFFFFFF,
+                                      Frame("ipaddrsetMAC00:1A:2B:3C:4D:01address 10.77.1.20\n"
+                                            "gateway 10.77.0.254\nnetmask 255.255.0.0\n")},
+                              deaf_first);
+  EXPECT_TRUE(change.empty());
 }
 
 }  // namespace

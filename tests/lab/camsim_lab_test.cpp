@@ -306,6 +306,46 @@ TEST_F(CamsimLabTest, ThousandDevicesAnswerOneDiscoveryInOneBurst) {
   EXPECT_LT(last - first, 500000) << "spread " << (last - first) << " us";
 }
 
+// The sources that answered one discovery request from the PC.
+std::set<std::string> AnsweringSources(Lab& lab) {
+  std::set<std::string> sources;
+  for (const auto& answer :
+       lab.Probe("--rcvbuf 8000000 --wait-ms 1500 --frame cryptomac 300 'LI=10.77.0.1\\n'")
+           .answers) {
+    sources.insert(answer.source);
+  }
+  return sources;
+}
+
+TEST_F(CamsimLabTest, LossDropsItsShareBothWaysAndRepeatsWithTheSeed) {
+  ASSERT_TRUE(lab_.Up("--devices '' --generate 1000 --loss 0.1 --seed 19"));
+  // Each answer needs the request heard and the answer sent: 0.9 * 0.9 of 1000, give or
+  // take 12 (one binomial deviation).
+  const auto first = AnsweringSources(lab_);
+  EXPECT_GT(first.size(), 760u);
+  EXPECT_LT(first.size(), 860u);
+  const std::string log = lab_.Log();
+  auto count = [&log](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  const size_t deaf = count(" lost the request (loss)");
+  const size_t lost = count(" answer lost (loss): announce");
+  EXPECT_EQ(first.size() + deaf + lost, 1000u);
+  EXPECT_NEAR(static_cast<double>(deaf), 100.0, 40.0);
+  EXPECT_NEAR(static_cast<double>(lost), 90.0, 40.0);
+  // The next request loses other datagrams.
+  const auto second = AnsweringSources(lab_);
+  EXPECT_NE(second, first);
+
+  // The same seed on a new segment drops the same datagrams again.
+  lab_.Down();
+  ASSERT_TRUE(lab_.Up("--devices '' --generate 1000 --loss 0.1 --seed 19"));
+  EXPECT_EQ(AnsweringSources(lab_), first);
+  EXPECT_EQ(AnsweringSources(lab_), second);
+}
+
 TEST_F(CamsimLabTest, StopsCleanlyOnSigterm) {
   ASSERT_TRUE(lab_.Up(""));
   const pid_t pid = lab_.CamsimPid();

@@ -21,6 +21,7 @@ struct DeviceFaults {
   std::optional<std::string> pw_answer;     // answers "pwconfirm" with this text
   std::set<std::string> no_answer;          // carries these commands out but never answers them
   bool move_address = false;                // "ipaddrset" really moves its address (lab only)
+  std::optional<double> loss;               // share of heard and of sent datagrams dropped
 };
 
 inline constexpr size_t kOversizeLength = 400;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ipv4_text.h"
+#include "loss.h"
 
 namespace camsim {
 namespace {
@@ -116,6 +117,10 @@ std::string ApplyWord(std::string_view word, Device& device, bool& has_ip, bool&
       if (!IsCommandWord(command)) return "unknown command word in \"" + std::string(key) + "\"";
       faults.code_for[std::string(command)] = static_cast<uint8_t>(*code);
     }
+  } else if (key == "loss") {
+    const auto share = ParseShare(value);
+    if (!share) return "loss must be a share from 0 to 1, such as 0.1";
+    faults.loss = *share;
   } else if (key == "pw-answer") {
     if (!has_value) return needs_value();
     faults.pw_answer = value;

@@ -48,8 +48,9 @@ std::variant<std::vector<camsim::Device>, std::string> LoadDevices(const camsim:
     }
   }
   if (devices.empty()) return std::string("no devices: give --devices FILE or --generate N");
-  if (options.move_all) {
-    for (auto& device : devices) device.faults.move_address = true;
+  for (auto& device : devices) {
+    if (options.move_all) device.faults.move_address = true;
+    if (!device.faults.loss) device.faults.loss = options.loss;
   }
   return devices;
 }
@@ -94,9 +95,9 @@ int main(int argc, char** argv) {
     deadline = camsim::Simulator::Clock::now() + std::chrono::seconds(options.max_seconds);
   }
   const size_t count = devices.size();
-  camsim::Simulator simulator(std::move(devices), endpoint, log);
+  camsim::Simulator simulator(std::move(devices), endpoint, log, options.seed);
   log.Note("listening on 0.0.0.0:" + std::to_string(options.port) + " for " +
-           std::to_string(count) + " devices");
+           std::to_string(count) + " devices, loss seed " + std::to_string(options.seed));
   log.Flush();
   simulator.Run(&g_stop, deadline);
   return 0;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "loss.h"
+
 namespace camsim {
 namespace {
 
@@ -13,6 +15,14 @@ bool ParseInt(std::string_view text, int low, int high, int& out) {
       value > high) {
     return false;
   }
+  out = value;
+  return true;
+}
+
+bool ParseSeed(std::string_view text, uint64_t& out) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return false;
   out = value;
   return true;
 }
@@ -39,6 +49,14 @@ std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
       (arg == "--devices" ? options.devices_file
        : arg == "--base"  ? options.base
                           : options.log_path) = std::string(*text);
+    } else if (arg == "--loss") {
+      const auto text = value();
+      const auto share = text ? ParseShare(*text) : std::nullopt;
+      if (!share) return "--loss needs a share from 0 to 1, such as 0.1";
+      options.loss = *share;
+    } else if (arg == "--seed") {
+      const auto text = value();
+      if (!text || !ParseSeed(*text, options.seed)) return "--seed needs a whole number";
     } else if (arg == "--generate" || arg == "--port" || arg == "--max-seconds") {
       const auto text = value();
       const int high = arg == "--generate" ? 65000 : arg == "--port" ? 65535 : 86400;

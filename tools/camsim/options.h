@@ -1,6 +1,7 @@
 // The command line of camsim.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,12 +17,15 @@ struct Options {
   int max_seconds = 0;                // --max-seconds; 0: until SIGTERM/SIGINT
   bool move_all = false;              // --move-address: every device moves its address
   bool print_addresses = false;       // --print-addresses: list <ip>/32 per device and exit
+  double loss = 0;                    // --loss SHARE: for devices without their own loss=
+  uint64_t seed = 1;                  // --seed N: which datagrams the lossy links drop
   bool help = false;
 };
 
 inline constexpr char kUsage[] =
     "usage: camsim [--devices FILE] [--generate N [--base CIDR]] [--log FILE|-]\n"
     "              [--port N] [--max-seconds N] [--move-address] [--print-addresses]\n"
+    "              [--loss SHARE] [--seed N]\n"
     "Serves simulated devices on UDP port 7005 from their own IPv4 addresses.\n"
     "The addresses must already be on an interface of this network namespace\n"
     "(--print-addresses lists them for `ip -batch`). See tools/camsim/README.md.\n";

@@ -117,7 +117,8 @@ bool HoldsAddress(const std::vector<Device>& devices, uint32_t address) {
 
 }  // namespace
 
-std::vector<Reply> Respond(const std::vector<Device>& devices, const Request& request) {
+std::vector<Reply> Respond(const std::vector<Device>& devices, const Request& request,
+                           const Hears& hears) {
   const std::string command = CommandWord(request.datagram);
   const Handler handler = HandlerFor(command);
   std::vector<Reply> replies;
@@ -126,6 +127,7 @@ std::vector<Reply> Respond(const std::vector<Device>& devices, const Request& re
   for (size_t i = 0; i < devices.size(); ++i) {
     const Device& device = devices[i];
     if (device.faults.silent || (directed && device.ip != request.destination_ip)) continue;
+    if (hears && !hears(i)) continue;
     std::optional<Reply> reply = handler(device, request);
     if (!reply) continue;
     reply->device = i;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +37,15 @@ struct Reply {
   std::string note;  // why, for the traffic log: "announce", "password OK", ...
 };
 
+// Whether a device that a request reaches really hears it (a lossy link may drop it);
+// asked once per reached device, in device order. Empty: every device hears.
+using Hears = std::function<bool(size_t device)>;
+
 // Devices answer broadcasts; a request sent to one device's own address reaches only the
-// devices holding that address. Devices whose MAC is not named stay silent.
-std::vector<Reply> Respond(const std::vector<Device>& devices, const Request& request);
+// devices holding that address. Devices whose MAC is not named stay silent, and so do
+// devices that did not hear the request: they neither answer nor change their settings.
+std::vector<Reply> Respond(const std::vector<Device>& devices, const Request& request,
+                           const Hears& hears = {});
 
 // Takes the settings into the device's record. The address changes only when the caller
 // says it was really moved (on the interface), so the device keeps answering from an

@@ -18,11 +18,13 @@ constexpr int kIdleWakeMs = 500;
 
 }  // namespace
 
-Simulator::Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, TrafficLog& log)
+Simulator::Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, TrafficLog& log,
+                     uint64_t seed)
     : devices_(std::move(devices)),
       endpoint_(endpoint),
       log_(log),
-      move_refusal_(AddressMoveRefusal()) {}
+      move_refusal_(AddressMoveRefusal()),
+      loss_(seed) {}
 
 void Simulator::Run(const volatile std::sig_atomic_t* stop,
                     std::optional<Clock::time_point> deadline) {
@@ -66,8 +68,16 @@ int Simulator::MillisecondsUntilNextEvent(std::optional<Clock::time_point> deadl
 void Simulator::HandleRequest(const Request& request, size_t real_length) {
   log_.Received(request.source_ip, request.source_port, request.destination_ip, request.datagram,
                 real_length);
+  std::vector<std::string> deaf;
+  const auto hears = [&](size_t device) {
+    if (!loss_.Drops(device, devices_[device].faults.loss.value_or(0), Loss::Direction::kHeard)) {
+      return true;
+    }
+    deaf.push_back(devices_[device].mac);
+    return false;
+  };
   std::vector<Scheduled> now;
-  for (Reply& reply : Respond(devices_, request)) {
+  for (Reply& reply : Respond(devices_, request, hears)) {
     Scheduled scheduled{std::move(reply), request.source_ip, request.source_port};
     if (scheduled.reply.delay_ms > 0) {
       const auto due = Clock::now() + std::chrono::milliseconds(scheduled.reply.delay_ms);
@@ -76,23 +86,31 @@ void Simulator::HandleRequest(const Request& request, size_t real_length) {
       now.push_back(std::move(scheduled));
     }
   }
+  for (const std::string& mac : deaf) log_.Note(mac + " lost the request (loss)");
   Dispatch(now);
 }
 
 void Simulator::Dispatch(std::vector<Scheduled>& due) {
   // Send everything first and log afterwards, so a burst leaves as fast as the socket allows.
+  // A copy that the device's lossy link drops is never sent; kLost stands for it.
+  constexpr int kLost = -1;
   std::vector<int> errors;
   const auto started = Clock::now();
   for (const Scheduled& item : due) {
     const Device& device = devices_[item.reply.device];
     for (int copy = 0; copy < item.reply.copies && !item.reply.datagram.empty(); ++copy) {
+      if (loss_.Drops(item.reply.device, device.faults.loss.value_or(0), Loss::Direction::kSent)) {
+        errors.push_back(kLost);
+        continue;
+      }
       errors.push_back(endpoint_.Send(device.ip, item.destination_ip, item.destination_port,
                                       item.reply.datagram));
     }
   }
-  if (errors.size() > 1) {
+  const auto sent = std::count_if(errors.begin(), errors.end(), [](int e) { return e != kLost; });
+  if (sent > 1) {
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
-    log_.Note("burst of " + std::to_string(errors.size()) + " answers sent in " +
+    log_.Note("burst of " + std::to_string(sent) + " answers sent in " +
               std::to_string(took.count()) + " us");
   }
   size_t next_error = 0;
@@ -103,7 +121,9 @@ void Simulator::Dispatch(std::vector<Scheduled>& due) {
     }
     for (int copy = 0; copy < item.reply.copies && !item.reply.datagram.empty(); ++copy) {
       const int error = errors[next_error++];
-      if (error != 0) {
+      if (error == kLost) {
+        log_.Note(device.mac + " answer lost (loss): " + item.reply.note);
+      } else if (error != 0) {
         log_.Note("send from " + FormatIpv4(device.ip) + " failed: " + std::strerror(error));
       } else {
         log_.Sent(device.ip, item.destination_ip, item.destination_port, device.mac,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device.h"
+#include "loss.h"
 #include "responder.h"
 #include "traffic_log.h"
 #include "udp_endpoint.h"
@@ -20,7 +21,8 @@ class Simulator {
  public:
   using Clock = std::chrono::steady_clock;
 
-  Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, TrafficLog& log);
+  // seed chooses which datagrams the devices' loss shares drop (device.h).
+  Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, TrafficLog& log, uint64_t seed = 1);
 
   // Runs until *stop becomes nonzero or the deadline passes.
   void Run(const volatile std::sig_atomic_t* stop, std::optional<Clock::time_point> deadline);
@@ -42,6 +44,7 @@ class Simulator {
   TrafficLog& log_;
   std::optional<std::string> move_refusal_;
   std::multimap<Clock::time_point, Scheduled> later_;
+  Loss loss_;
 };
 
 }  // namespace camsim
