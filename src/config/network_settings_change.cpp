@@ -33,17 +33,18 @@ constexpr const char* kUnconfirmed =
     "The list is filled again to show where it answers now.";
 constexpr const char* kUnconfirmedStatus = "IP Address Change not confirmed";
 
-// A complete address field whose first part is not 0, in host byte order.
-std::optional<uint32_t> CompleteAddress(const platform::IpAddressParts& p) {
-  if (p.filled != 4 || p.part[0] == 0) return std::nullopt;
+// The four parts as one address; a blank part reads as 0.
+uint32_t PartsAddress(const platform::IpAddressParts& p) {
   return (uint32_t(p.part[0]) << 24) | (uint32_t(p.part[1]) << 16) | (uint32_t(p.part[2]) << 8) |
          uint32_t(p.part[3]);
 }
 
-std::string PartsText(const platform::IpAddressParts& p) {
-  return std::to_string(p.part[0]) + "." + std::to_string(p.part[1]) + "." +
-         std::to_string(p.part[2]) + "." + std::to_string(p.part[3]);
+// A complete address field whose first part is not 0, in host byte order.
+std::optional<uint32_t> CompleteAddress(const platform::IpAddressParts& p) {
+  if (p.filled != 4 || p.part[0] == 0) return std::nullopt;
+  return PartsAddress(p);
 }
+
 }  // namespace
 
 void NetworkSettingsChange::Refuse(const std::string& text, bool with_status) {
@@ -93,7 +94,7 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
   exchange::Operation operation;
   operation.device = {device.mac, device.id, device.row.ipAddress, device.interface_index};
   operation.local_text = std::string(state_.local_address.view());
-  operation.probe_target = PartsText(address);
+  operation.probe_target = platform::DottedQuad(PartsAddress(address));
   operation.confirm_password = !skip_confirmation;
 
   if (state_.address_mode == AddressMode::kStatic) {

@@ -10,6 +10,7 @@
 #include "nettools/ping_messages.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
+#include "protocol/device_record.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::config {
@@ -118,7 +119,8 @@ void CReaddressDlg::OnStart() {
   }
   const std::string typed = w.GetText(IDC_RA_PASSWORD);
   bool needs_password = false;
-  for (const auto& camera : c_.cameras) needs_password |= camera.web_port != "one";
+  for (const auto& camera : c_.cameras)
+    needs_password |= camera.web_port != protocol::kInitialStateWebPort;
   if (typed.empty() && needs_password) {
     w.MessageBox(kInputPassword);
     return;

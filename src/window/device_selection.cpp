@@ -53,7 +53,7 @@ void DeviceSelection::LoadSelectedDevice(int row) {
   }
 
   EnableDeviceCommands(true);
-  w.EnableControl(IDC_PASSWORD, selected.webPort != "one");
+  w.EnableControl(IDC_PASSWORD, !selected.IsInitialState());
   state_.forms->SaveDataExchange();
 }
 
