@@ -22,11 +22,12 @@ inline constexpr uint32_t kFirstAnnouncementPauseMs = 5000;
 
 // With each device losing a share p of what it hears and, independently, of what it sends,
 // a device stays unlisted after n copies with probability (1 - (1 - p)^2)^n: at p = 10 %,
-// 0.19^5 = 2.5e-4, a quarter of a device on a 1000-device segment. 500 ms between copies is
-// far more than a segment needs to carry a thousand answers and the window to take them
-// in, and spreads the copies over a short burst of loss. A 1000-device segment sees at most
-// 5 requests and 5000 answers per press.
-inline constexpr int kDiscoveryRequests = 5;
+// 0.19^6 = 4.7e-5, so a 1001-device segment misses 0.05 devices per press on average, and
+// three or more almost never (with 5 copies: 0.25 on average, and three or more in about
+// one press in 400). 500 ms between copies is far more than a segment needs to carry a
+// thousand answers and the window to take them in, and spreads the copies over a short
+// burst of loss. A 1000-device segment sees at most 6 requests and 6000 answers per press.
+inline constexpr int kDiscoveryRequests = 6;
 inline constexpr int kDiscoveryRepeatMs = 500;
 
 class DiscoveryFlow {

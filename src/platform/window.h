@@ -48,12 +48,16 @@ class NotificationTarget {
   virtual void Post(Notification n) = 0;
 };
 
-// An item of a list's row menu (see Window::SetListRowMenu). text may mark its access key
-// with "&" ("&Copy"); shortcut is a key combination written as "Ctrl+C", or empty.
+// An item of a list's row menu or of the window's own menu (see Window::SetListRowMenu and
+// Window::AppendSystemMenuItems). text may mark its access key with "&" ("&Copy");
+// shortcut is a key combination written as "Ctrl+C", or empty. An item with command 0 is a
+// separator. An item that stands for a button (shown or hidden) names it in
+// follows_control: the item can be chosen only while that control is enabled.
 struct ListMenuItem {
   int command = 0;
   std::string text;
   std::string shortcut;
+  int follows_control = 0;
 };
 
 struct IpAddressParts {
@@ -160,6 +164,9 @@ class Window {
   virtual void SetIcon(const IconImage& icon) = 0;
   // Appends a separator and an item that gives OnSysCommand(command).
   virtual void AppendSystemMenuItem(int command, const std::string& text) = 0;
+  // Appends a separator and these items; each gives OnSysCommand(its command). Shortcuts
+  // are not taken.
+  virtual void AppendSystemMenuItems(const std::vector<ListMenuItem>& items) = 0;
 
   // Timers by id; setting a running timer starts it counting again from zero.
   virtual void SetTimer(int timer_id, int period_ms) = 0;

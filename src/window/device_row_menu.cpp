@@ -1,6 +1,7 @@
 #include "window/device_row_menu.h"
 
 #include "window/web_page_url.h"
+#include "window/window_commands.h"
 
 namespace ardvix::window {
 
@@ -10,9 +11,12 @@ constexpr int kWebPortColumn = 6;
 }  // namespace
 
 void DeviceRowMenu::Install() {
-  window_.SetListRowMenu(list_id_, {{kOpenWebPage, "Open &web page", ""},
-                                    {kCopyRows, "&Copy", "Ctrl+C"},
-                                    {kReaddress, "&Re-address selected...", ""}});
+  std::vector<platform::ListMenuItem> items = {{kOpenWebPage, "Open &web page", ""},
+                                               {kCopyRows, "&Copy", "Ctrl+C"},
+                                               {kReaddress, "&Re-address selected...", ""},
+                                               {}};  // a separator
+  for (auto& item : HiddenButtonMenuItems()) items.push_back(std::move(item));
+  window_.SetListRowMenu(list_id_, items);
 }
 
 void DeviceRowMenu::OnCommand(int command, int row) {

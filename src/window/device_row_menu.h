@@ -1,7 +1,8 @@
 // The device list's row menu: "Open web page" opens the device's web page in the desktop's
 // browser; "Copy" (also Ctrl+C in the list) puts the selected rows on the clipboard as
 // tab-separated text; "Re-address selected..." hands the selected rows to on_readdress.
-// None of them touches the forms or the per-device commands.
+// None of them touches the forms or the per-device commands. After a separator it offers
+// the commands of the window's hidden buttons (window_commands.h), which the window runs.
 #pragma once
 
 #include <functional>

@@ -15,6 +15,7 @@
 #include "window/main_window_template.h"
 #include "window/readdress_command.h"
 #include "window/saved_list.h"
+#include "window/window_commands.h"
 
 namespace ardvix::window {
 
@@ -79,6 +80,7 @@ void CFinderDlg::CreateFlows() {
 void CFinderDlg::OnInitDialog() {
   platform::Window& w = wnd();
   LoadDataExchange();
+  w.AppendSystemMenuItems(HiddenButtonMenuItems());
   w.AppendSystemMenuItem(IDM_ABOUTBOX, kAboutMenuText);
   w.SetIcon(AppIcon());
   SetStatus("Initilizing......");
@@ -95,6 +97,9 @@ void CFinderDlg::OnInitDialog() {
   w.EnableControl(IDC_PING, false);
   w.EnableControl(IDC_IP_CHANGE, false);
   w.ShowControl(IDC_VIDEO_SET, false);
+  // The video settings are for the selected device: with none selected yet, their menu item
+  // (which follows this hidden button) is greyed out.
+  w.EnableControl(IDC_VIDEO_SET, false);
   w.EnableControl(IDC_STATIC_IP, false);
   w.EnableControl(IDC_DYNAMIC_IP, false);
   w.ShowControl(IDC_FIND_CAM, false);
@@ -217,11 +222,20 @@ void CFinderDlg::OnListDoubleClick(int list_id, int row) {
 }
 
 void CFinderDlg::OnListMenuCommand(int list_id, int command, int row) {
-  if (list_id == IDC_DEVICE_LIST) row_menu_->OnCommand(command, row);
+  if (list_id != IDC_DEVICE_LIST) return;
+  if (IsHiddenButtonCommand(command)) {
+    OnControlCommand(command);
+  } else {
+    row_menu_->OnCommand(command, row);
+  }
 }
 
 void CFinderDlg::OnSysCommand(int command) {
-  if ((command & 0xFFF0) == IDM_ABOUTBOX) ShowAboutBox();
+  if ((command & 0xFFF0) == IDM_ABOUTBOX) {
+    ShowAboutBox();
+  } else if (IsHiddenButtonCommand(command)) {
+    OnControlCommand(command);
+  }
 }
 
 // The boxes run over the main window, so it takes no input while they are open.

@@ -59,7 +59,7 @@ TEST_F(DiscoveryTest, NothingAnswersForTenSecondsThenBroadcastingStops) {
     w.Click(IDC_IP_FIND);
     const uint16_t port = DiscoveryPort();
     env.backend.AdvanceTime(9999);
-    EXPECT_EQ(Requests().size(), 5u);
+    EXPECT_EQ(Requests().size(), 6u);
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");  // no count without a device
     env.backend.AdvanceTime(1);
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting STOP");
@@ -67,12 +67,12 @@ TEST_F(DiscoveryTest, NothingAnswersForTenSecondsThenBroadcastingStops) {
     EXPECT_FALSE(env.network.IsPortOpen(port));
     EXPECT_FALSE(w.TimerRunning(TIMER_DISCOVERY));
     EXPECT_FALSE(w.TimerRunning(TIMER_DISCOVERY_REPEAT));
-    EXPECT_EQ(Requests().size(), 5u);
+    EXPECT_EQ(Requests().size(), 6u);
     w.Click(IDOK_EXIT);
   });
 }
 
-// One press sends the request five times, 500 ms apart, with the same bytes from the same
+// One press sends the request six times, 500 ms apart, with the same bytes from the same
 // socket; a device whose first answer was lost is listed from a later copy, and the answers
 // to the other copies change nothing the operator sees or picked.
 TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
@@ -103,11 +103,11 @@ TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
     EXPECT_EQ(w.GetText(IDC_PASSWORD), "1234");
     EXPECT_EQ(w.GetIpAddress(IDC_GATEWAY).part[3], 1);  // 192.168.0.1, not .254
 
-    env.backend.AdvanceTime(1498);  // the clock at 6499: copies at 5500 and 6000
-    EXPECT_EQ(Requests().size(), 4u);
+    env.backend.AdvanceTime(1998);  // the clock at 6999: copies at 5500, 6000 and 6500
+    EXPECT_EQ(Requests().size(), 5u);
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
     env.backend.AdvanceTime(1);
-    EXPECT_EQ(Requests().size(), 5u);
+    EXPECT_EQ(Requests().size(), 6u);
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
     env.backend.AdvanceTime(500);  // one period after the last copy: the answers are in
     EXPECT_EQ(w.GetText(IDC_STATUS), "2 devices");
@@ -116,7 +116,7 @@ TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
     Answer(later, "192.168.0.23");
     EXPECT_EQ(w.GetText(IDC_STATUS), "3 devices");
     env.backend.AdvanceTime(20000);
-    EXPECT_EQ(Requests().size(), 5u);
+    EXPECT_EQ(Requests().size(), 6u);
 
     const auto requests = Requests();
     for (const auto& r : requests) {
@@ -127,8 +127,10 @@ TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
     // The next press has no pause: its copies go out on time, and one device is "1 device".
     w.Click(IDC_IP_FIND);
     Answer(cam, "192.168.0.21");
-    env.backend.AdvanceTime(2500);
-    EXPECT_EQ(Requests().size(), 10u);
+    env.backend.AdvanceTime(2999);
+    EXPECT_EQ(Requests().size(), 12u);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
+    env.backend.AdvanceTime(1);
     EXPECT_EQ(w.GetText(IDC_STATUS), "1 device");
     EXPECT_EQ(env.clock.sleeps().size(), 1u);
     w.Click(IDOK_EXIT);

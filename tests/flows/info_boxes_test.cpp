@@ -34,8 +34,9 @@ TEST_F(InfoBoxesTest, AboutCommandOpensTheSameBoxEachTime) {
       EXPECT_FALSE(w.Click(IDC_IP_FIND));
       box.Click(platform::kIdOk);
     });
-    ASSERT_EQ(w.system_menu().size(), 1u);
-    EXPECT_TRUE(w.ChooseSysCommand(w.system_menu()[0].first));
+    ASSERT_FALSE(w.system_menu().empty());
+    EXPECT_EQ(w.system_menu().back().second, "Zell 정보(&A)...");
+    EXPECT_TRUE(w.ChooseWindowMenuItem(w.system_menu().back().first));
     EXPECT_TRUE(w.ChooseSysCommand(IDM_ABOUTBOX));
     EXPECT_TRUE(w.TakesInput());
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting standby.....");

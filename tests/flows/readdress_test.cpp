@@ -102,7 +102,7 @@ TEST_F(ReaddressTest, AnOccupiedAddressIsSkippedAndEveryCameraIsChangedInListOrd
   env.backend.save_file_answer = csv_path.string();
   RunWindow([&](HeadlessWindow& w) {
     ListCameras(w);
-    ASSERT_EQ(w.RowMenu(IDC_DEVICE_LIST).back().text, "&Re-address selected...");
+    ASSERT_EQ(w.RowMenu(IDC_DEVICE_LIST).at(2).text, "&Re-address selected...");
     OpenDialog(w, {0, 1, 2}, [&](HeadlessWindow& d) {
       EXPECT_EQ(d.tmpl().caption, "Re-address cameras");
       // Mask and gateway from the first selected camera; one row per camera.

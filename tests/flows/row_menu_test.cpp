@@ -34,7 +34,7 @@ TEST_F(RowMenuTest, OpenWebPageOpensTheRowsAddressOnItsWebPort) {
   RunWindow([&](HeadlessWindow& w) {
     ListDevices(w);
     const std::vector<platform::ListMenuItem> menu = w.RowMenu(IDC_DEVICE_LIST);
-    ASSERT_EQ(menu.size(), 3u);
+    ASSERT_GE(menu.size(), 3u);  // then the hidden buttons' commands (window_menu_test.cpp)
     EXPECT_EQ(menu[0].text, "Open &web page");
     EXPECT_EQ(menu[1].text, "&Copy");
     EXPECT_EQ(menu[1].shortcut, "Ctrl+C");

@@ -193,6 +193,39 @@ TEST(ReportList, RightClickOnARowOpensItsMenuAndElsewhereTheWindowsMenu) {
   }
 }
 
+// A separator, and an item that follows a (hidden) button: greyed out while it is disabled.
+TEST(ReportList, RowMenuItemsFollowTheirButtonsAfterASeparator) {
+  ShownWindow w;
+  ASSERT_TRUE(w.shown);
+  AddColumns(*w.window);
+  w.window->SetListRowMenu(id::kList, {{kOpen, "Open &web page", ""},
+                                       {},
+                                       {1025, "&Video settings...", "", id::kChange},
+                                       {1054, "&Help", "", id::kHiddenButton}});
+  AppendRows(*w.window, 2);
+  auto* list = w.Control<ReportList>(id::kList);
+  ASSERT_TRUE(ViewShows(list, 2));
+  const QPoint at = list->visualRect(list->model()->index(1, 1)).center();
+  for (const bool change_enabled : {false, true}) {
+    SCOPED_TRACE(change_enabled);
+    w.window->EnableControl(id::kChange, change_enabled);
+    w.events.log.clear();
+    std::vector<std::pair<bool, bool>> separator_and_enabled;
+    RightClick(list, at, [&](QMenu* menu) {
+      if (!menu) return;
+      for (const QAction* action : menu->actions()) {
+        separator_and_enabled.emplace_back(action->isSeparator(), action->isEnabled());
+      }
+      QTest::keyClick(menu, Qt::Key_V);
+      if (QApplication::activePopupWidget() == menu) QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    EXPECT_EQ(separator_and_enabled,
+              (std::vector<std::pair<bool, bool>>{
+                  {false, true}, {true, true}, {false, change_enabled}, {false, true}}));
+    EXPECT_EQ(w.events.log, change_enabled ? Log{"menu 1005 1025 row 1"} : Log{});
+  }
+}
+
 TEST(ReportList, ShortcutInTheListGivesTheCommandForTheCurrentRowAndSelectionIsReadable) {
   ShownWindow w;
   ASSERT_TRUE(w.shown);

@@ -55,5 +55,41 @@ TEST(WindowInput, WindowMenuItemGivesItsSystemCommand) {
   EXPECT_EQ(w.events.log, Log{"syscommand 16"});
 }
 
+// Items that stand for hidden buttons: greyed out while their button is disabled, each
+// chosen by its access key.
+TEST(WindowInput, WindowMenuItemsFollowTheirButtonsAndTakeTheirAccessKeys) {
+  ShownWindow w;
+  ASSERT_TRUE(w.shown);
+  w.window->AppendSystemMenuItems(
+      {{1025, "&Video settings...", "", id::kChange}, {1054, "&Help", "", id::kHiddenButton}});
+  w.window->AppendSystemMenuItem(16, "Zell 정보(&A)...");
+  QWidget* surface = w.window->widget();
+  const QPoint background(surface->width() - 4, 4);
+  for (const bool change_enabled : {false, true}) {
+    SCOPED_TRACE(change_enabled);
+    w.window->EnableControl(id::kChange, change_enabled);
+    w.events.log.clear();
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+          seen.append(action->text() + (action->isEnabled() ? "" : " (greyed)"));
+        }
+      }
+      QTest::keyClick(menu, Qt::Key_V);
+      if (QApplication::activePopupWidget() == menu) QTest::keyClick(menu, Qt::Key_H);
+    });
+    QContextMenuEvent right_click(QContextMenuEvent::Mouse, background,
+                                  surface->mapToGlobal(background));
+    QApplication::sendEvent(surface, &right_click);
+    EXPECT_EQ(seen,
+              (QStringList{change_enabled ? "&Video settings..." : "&Video settings... (greyed)",
+                           "&Help", "Zell 정보(&A)..."}));
+    EXPECT_EQ(w.events.log, Log{change_enabled ? "syscommand 1025" : "syscommand 1054"});
+  }
+}
+
 }  // namespace
 }  // namespace ardvix::platform::qt::testing

@@ -9,6 +9,8 @@ import window_lab as lab
 
 PC_ADDRESS = "10.77.0.1"
 PLAIN_CAMERA = "ip=10.77.1.20 mac=00:1A:2B:3C:4D:20 id=admin password=1234 gateway=10.77.0.254"
+# A camera beside 1000 generated devices (which take 10.77.1.1 to 10.77.4.232).
+EXTRA_CAMERA = "ip=10.77.200.1 mac=00:1A:2B:3C:4D:C8 id=admin password=1234 gateway=10.77.0.254"
 
 
 class DiscoveryTest(lab.WindowLabCase):
@@ -30,13 +32,16 @@ class DiscoveryTest(lab.WindowLabCase):
         ])
         self.assertTrue(window.state("IP Find", "push button")["enabled"])
         window.assert_no_message()
-        # One request, broadcast with this PC's own address for the devices to echo.
+        # One request, broadcast with this PC's own address for the devices to echo, sent
+        # six times with the same bytes from the same socket; then the count.
+        lab.wait_until(lambda: window.status() == "3 devices", 10, what='"3 devices"')
         requests = segment.requests("cryptomac")
-        self.assertEqual(len(requests), 1)
+        self.assertEqual(len(requests), 6)
         self.assertEqual(requests[0][2].split(":")[0], PC_ADDRESS)
         self.assertIn("len=300", requests[0])
         self.assertTrue(requests[0][-1].startswith(
             "hex=" + ("cryptomac" + "LI=%s\n" % PC_ADDRESS).encode().hex()))
+        self.assertEqual({(r[2], r[-1]) for r in requests}, {(requests[0][2], requests[0][-1])})
 
     def test_answer_echoing_another_pc_is_refused(self):
         segment = self.start_lab(device_lines=[
@@ -74,28 +79,68 @@ class DiscoveryTest(lab.WindowLabCase):
                              "attempt %d" % attempt)
             self.assertEqual([row[1] for row in window.rows()], ["00:1A:2B:3C:4D:20"])
 
-        # The failed receive closed the channel: the second request left from a new socket.
+        # The failed receive closed the channel: the second press's requests left from a new
+        # socket, and no copy of a request opened one by itself.
         sources = [words[2] for words in segment.requests("cryptomac")]
-        self.assertEqual(len(sources), 2)
-        self.assertNotEqual(sources[0], sources[1])
+        self.assertEqual(len(set(sources)), 2)
+        self.assertEqual(sources, sorted(sources, key=sources.index))
 
     def test_burst_of_a_thousand_devices_gives_a_thousand_rows(self):
-        segment = self.start_lab("--generate", "1000", devices="")
+        segment = self.start_lab("--generate", "1000", device_lines=[EXTRA_CAMERA])
         window = self.start_window(segment.pc_namespace)
 
         started = time.monotonic()
         window.press("IP Find")
-        lab.wait_until(lambda: window.row_count() >= 1000, 180, interval=0.5,
-                       what="1000 rows")
+        lab.wait_until(lambda: window.row_count() >= 1, 30, interval=0.05, what="the first row")
+        first_row = time.monotonic() - started
+        lab.wait_until(lambda: window.row_count() >= 1001, 180, interval=0.5,
+                       what="1001 rows")
         elapsed = time.monotonic() - started
-        print("\n1000 rows %.1f s after IP Find" % elapsed, file=sys.stderr)
+        print("\nfirst row %.1f s, 1001 rows %.1f s after IP Find" % (first_row, elapsed),
+              file=sys.stderr)
+        # The rows come after the one pause that follows the first answer.
+        self.assertGreaterEqual(first_row, 5.0)
 
+        lab.wait_until(lambda: window.status() == "1001 devices", 30, what='"1001 devices"')
         rows = window.rows()
-        self.assertEqual(len(rows), 1000)
-        self.assertEqual(len({row[1] for row in rows}), 1000)
+        self.assertEqual(len(rows), 1001)
+        self.assertEqual(len({row[1] for row in rows}), 1001)
         self.assertIn(["10.77.1.1", "02:CA:00:00:00:01", "10.77.0.254", "255.255.0.0", "static",
                        "admin", "80"], rows)
         window.assert_no_message()
+
+    def lossy_segment(self, seed):
+        """1001 devices that each lose 10 % of what they hear and, independently, of what
+        they send: one press of "IP Find" lists nearly all of them."""
+        segment = self.start_lab("--generate", "1000", "--loss", "0.1", "--seed", str(seed),
+                                 device_lines=[EXTRA_CAMERA], prefix="i19")
+        window = self.start_window(segment.pc_namespace)
+        window.press("IP Find")
+        count = lab.wait_until(
+            lambda: (lambda s: s if s.endswith(" devices") else None)(window.status()), 60,
+            interval=0.5, what="the count in the status line")
+        rows = window.rows()
+        # The devices with at least one answer that their lossy link let through.
+        answering = {words[2].split(":")[0] for words in segment.log_lines("tx")
+                     if "note=announce" in words}
+        print("\nseed %d: %d of 1001 listed, %d answering, %d requests" %
+              (seed, len(rows), len(answering), len(segment.requests("cryptomac"))),
+              file=sys.stderr)
+        self.assertEqual(count, "%d devices" % len(rows))
+        self.assertEqual(len({row[1] for row in rows}), len(rows))
+        self.assertGreaterEqual(len(rows), 999)
+        self.assertEqual({row[0] for row in rows}, answering)
+        self.assertEqual(len(segment.requests("cryptomac")), 6)
+        window.assert_no_message()
+
+    def test_lossy_segment_seed_1(self):
+        self.lossy_segment(1)
+
+    def test_lossy_segment_seed_2(self):
+        self.lossy_segment(2)
+
+    def test_lossy_segment_seed_3(self):
+        self.lossy_segment(3)
 
 
 if __name__ == "__main__":

@@ -320,8 +320,8 @@ class VirtualDesktop:
 class Lab:
     """A simulated camera segment (scripts/lab.sh) with a name of its own."""
 
-    def __init__(self, *options, devices=DEMO_DEVICES, device_lines=None):
-        self.name = "w" + unique_suffix()
+    def __init__(self, *options, devices=DEMO_DEVICES, device_lines=None, prefix="w"):
+        self.name = prefix + unique_suffix()
         self.options = list(options)
         self.devices = devices
         self.device_lines = device_lines
@@ -670,6 +670,8 @@ class WindowLabCase(unittest.TestCase):
         self.resources.close()
 
     def start_lab(self, *options, **devices):
+        """A lab segment (Lab's options, devices=, device_lines=, prefix=), taken down when
+        the test ends."""
         segment = Lab(*options, **devices)
         self.resources.callback(segment.down)
         return segment.up(tempfile.mkdtemp(dir=self.scratch))

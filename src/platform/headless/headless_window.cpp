@@ -291,6 +291,14 @@ void HeadlessWindow::AppendSystemMenuItem(int command, const std::string& text) 
   system_menu_.emplace_back(command, text);
 }
 
+void HeadlessWindow::AppendSystemMenuItems(const std::vector<platform::ListMenuItem>& items) {
+  for (const auto& item : items) {
+    if (item.command == 0) continue;
+    system_menu_.emplace_back(item.command, item.text);
+    if (item.follows_control != 0) system_menu_follows_[item.command] = item.follows_control;
+  }
+}
+
 void HeadlessWindow::SetTimer(int timer_id, int period_ms) {
   if (destroyed_) return;
   Timer& t = timers_[timer_id];
@@ -421,9 +429,11 @@ bool HeadlessWindow::ChooseRowMenuItem(int list_id, int row, int command) {
   ControlState* c = Operable(list_id);
   if (!c || c->kind != ControlKind::kListView) return false;
   if (row < 0 || row >= static_cast<int>(c->rows.size())) return false;
-  const bool held = std::any_of(c->row_menu.begin(), c->row_menu.end(),
-                                [command](const auto& item) { return item.command == command; });
-  if (!held) return false;
+  const auto item =
+      std::find_if(c->row_menu.begin(), c->row_menu.end(),
+                   [command](const auto& candidate) { return candidate.command == command; });
+  if (command == 0 || item == c->row_menu.end()) return false;
+  if (item->follows_control != 0 && !IsControlEnabled(item->follows_control)) return false;
   if (!std::binary_search(c->selected_rows.begin(), c->selected_rows.end(), row)) {
     c->selected_rows = {row};
   }
@@ -489,6 +499,19 @@ bool HeadlessWindow::CloseBox() { return PressEscape(); }
 
 bool HeadlessWindow::ChooseSysCommand(int command) {
   if (!TakesInput()) return false;
+  events_.OnSysCommand(command);
+  return true;
+}
+
+bool HeadlessWindow::ChooseWindowMenuItem(int command) {
+  if (!TakesInput() || command == 0) return false;
+  const bool held = std::any_of(system_menu_.begin(), system_menu_.end(),
+                                [command](const auto& item) { return item.first == command; });
+  if (!held) return false;
+  if (const auto follows = system_menu_follows_.find(command);
+      follows != system_menu_follows_.end() && !IsControlEnabled(follows->second)) {
+    return false;
+  }
   events_.OnSysCommand(command);
   return true;
 }

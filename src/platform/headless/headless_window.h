@@ -78,6 +78,7 @@ class HeadlessWindow : public platform::Window {
   void SetProgress(int id, int value, int maximum) override;
   void SetIcon(const platform::IconImage& icon) override;
   void AppendSystemMenuItem(int command, const std::string& text) override;
+  void AppendSystemMenuItems(const std::vector<platform::ListMenuItem>& items) override;
   void SetTimer(int timer_id, int period_ms) override;
   void KillTimer(int timer_id) override;
   void MessageBox(const std::string& utf8) override;
@@ -111,7 +112,8 @@ class HeadlessWindow : public platform::Window {
   bool SelectRows(int list_id, const std::vector<int>& rows);
   // A right click on a row, then the item with this command chosen from its menu: a row
   // that is not selected becomes the only selected one, then OnListMenuCommand. Refuses a
-  // row out of range and a command the menu does not hold.
+  // row out of range, a command the menu does not hold, and an item whose control is
+  // disabled (greyed out).
   bool ChooseRowMenuItem(int list_id, int row, int command);
   // The shortcut pressed while the list has the focus: OnListMenuCommand with the current
   // row (-1: none) for the menu item that has it. Refuses a shortcut no item has.
@@ -123,6 +125,9 @@ class HeadlessWindow : public platform::Window {
   bool PressEscape();  // OnCommand(kIdCancel)
   bool CloseBox();     // OnCommand(kIdCancel)
   bool ChooseSysCommand(int command);
+  // An item of the window's own menu chosen: OnSysCommand(command). Refuses a command the
+  // menu does not hold and an item whose control is disabled (greyed out).
+  bool ChooseWindowMenuItem(int command);
   // Moves the focus, then OnFocusGained(id, previous); nothing fires when id has it already.
   bool FocusControl(int id);
 
@@ -174,7 +179,8 @@ class HeadlessWindow : public platform::Window {
   std::shared_ptr<platform::NotificationQueue> queue_;
   std::map<int, Timer> timers_;
   std::optional<platform::IconImage> icon_;
-  std::vector<std::pair<int, std::string>> system_menu_;
+  std::vector<std::pair<int, std::string>> system_menu_;  // items without separators
+  std::map<int, int> system_menu_follows_;                // command -> follows_control
   int focus_ = -1;
   bool run_started_ = false;
   bool ended_ = false;

@@ -13,9 +13,14 @@ namespace ardvix::platform::qt {
 DialogSurface::DialogSurface(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), window_menu_(this) {}
 
-void DialogSurface::AppendMenuItem(int command, const QString& text) {
-  window_menu_.addSeparator();
-  window_menu_.addAction(text)->setData(command);
+namespace {
+constexpr char kFollowsProperty[] = "ardvix_follows_control";
+}  // namespace
+
+void DialogSurface::AppendMenuItem(int command, const QString& text, int follows_control) {
+  QAction* action = window_menu_.addAction(text);
+  action->setData(command);
+  action->setProperty(kFollowsProperty, follows_control);
 }
 
 void DialogSurface::reject() {
@@ -55,6 +60,10 @@ void DialogSurface::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   event->accept();
+  for (QAction* action : window_menu_.actions()) {
+    const int follows = action->property(kFollowsProperty).toInt();
+    if (follows != 0 && control_enabled) action->setEnabled(control_enabled(follows));
+  }
   // The command runs after the menu has closed, so that it may open a modal box of its own.
   const QAction* chosen = window_menu_.exec(event->globalPos());
   if (chosen && on_menu_command) on_menu_command(chosen->data().toInt());

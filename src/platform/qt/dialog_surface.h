@@ -20,10 +20,14 @@ class DialogSurface : public QDialog {
   std::function<void()> on_cancel;  // Escape or the close box
   std::function<void(int command)> on_menu_command;  // an item of the window's own menu
   std::function<void()> on_resize;                   // the window took a new size
+  // Whether a control is enabled: an item that follows a control is greyed out otherwise.
+  std::function<bool(int control)> control_enabled;
 
-  // Appends a separator and an item to the window's own menu, which a right click on the
-  // background opens (window managers let no program add to their window menu).
-  void AppendMenuItem(int command, const QString& text);
+  // The window's own menu, which a right click on the background opens (window managers
+  // let no program add to their window menu). follows_control: 0, or the control whose
+  // enabled state the item takes each time the menu opens.
+  void AppendMenuSeparator() { window_menu_.addSeparator(); }
+  void AppendMenuItem(int command, const QString& text, int follows_control = 0);
 
   // QDialog would hide the window on these; the owner ends the run instead.
   void done(int) override {}

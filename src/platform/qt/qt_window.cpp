@@ -77,6 +77,7 @@ QtWindow::QtWindow(const DialogTemplate& tmpl, WindowEvents& events, QWidget* pa
   surface_->on_enter = [this] { OnEnter(); };
   surface_->on_cancel = [this] { events_.OnCommand(kIdCancel); };
   surface_->on_menu_command = [this](int command) { events_.OnSysCommand(command); };
+  surface_->control_enabled = [this](int follows) { return IsControlEnabled(follows); };
   BuildControls(base);
   if (tmpl.resizable) surface_->on_resize = [this] { LayOut(); };
 
@@ -176,6 +177,7 @@ void QtWindow::ConnectControl(Control& control) {
       list->on_menu_command = [this, id](int command, int row) {
         events_.OnListMenuCommand(id, command, row);
       };
+      list->control_enabled = [this](int follows) { return IsControlEnabled(follows); };
       break;
     }
     case ControlKind::kDropDownList:
@@ -590,9 +592,9 @@ void QtWindow::SetListRowMenu(int list_id, const std::vector<ListMenuItem>& item
   if (!list) return;
   std::vector<ReportList::MenuItem> menu;
   for (const ListMenuItem& item : items) {
-    menu.push_back(
-        {item.command, QString::fromStdString(item.text),
-         QKeySequence(QString::fromStdString(item.shortcut), QKeySequence::PortableText)});
+    menu.push_back({item.command, QString::fromStdString(item.text),
+                    QKeySequence(QString::fromStdString(item.shortcut), QKeySequence::PortableText),
+                    item.follows_control});
   }
   list->SetRowMenu(std::move(menu));
 }
@@ -651,7 +653,22 @@ void QtWindow::SetIcon(const IconImage& icon) {
 }
 
 void QtWindow::AppendSystemMenuItem(int command, const std::string& text) {
-  if (surface_) surface_->AppendMenuItem(command, QString::fromStdString(text));
+  if (!surface_) return;
+  surface_->AppendMenuSeparator();
+  surface_->AppendMenuItem(command, QString::fromStdString(text));
+}
+
+void QtWindow::AppendSystemMenuItems(const std::vector<ListMenuItem>& items) {
+  if (!surface_) return;
+  surface_->AppendMenuSeparator();
+  for (const ListMenuItem& item : items) {
+    if (item.command == 0) {
+      surface_->AppendMenuSeparator();
+    } else {
+      surface_->AppendMenuItem(item.command, QString::fromStdString(item.text),
+                               item.follows_control);
+    }
+  }
 }
 
 void QtWindow::SetTimer(int timer_id, int period_ms) {

@@ -69,6 +69,7 @@ class QtWindow : public Window {
 
   void SetIcon(const IconImage& icon) override;
   void AppendSystemMenuItem(int command, const std::string& text) override;
+  void AppendSystemMenuItems(const std::vector<ListMenuItem>& items) override;
 
   void SetTimer(int timer_id, int period_ms) override;
   void KillTimer(int timer_id) override;

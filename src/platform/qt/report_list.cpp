@@ -164,9 +164,16 @@ void ReportList::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   QMenu menu(this);
   for (const MenuItem& item : menu_items_) {
+    if (item.command == 0) {
+      menu.addSeparator();
+      continue;
+    }
     QAction* action = menu.addAction(item.text);
     action->setData(item.command);
     action->setShortcut(item.shortcut);
+    if (item.follows_control != 0 && control_enabled) {
+      action->setEnabled(control_enabled(item.follows_control));
+    }
   }
   // The menu runs a nested event loop, in which the list may be emptied or filled again:
   // a command then has no row to act on.

@@ -28,10 +28,14 @@ class ReportList : public QTableView {
   // (row: the current row, -1 when there is none).
   std::function<void(int command, int row)> on_menu_command;
 
+  // Whether a control is enabled: an item that follows a control is greyed out otherwise.
+  std::function<bool(int control)> control_enabled;
+
   struct MenuItem {
-    int command = 0;
+    int command = 0;  // 0: a separator
     QString text;
     QKeySequence shortcut;
+    int follows_control = 0;  // 0, or the control whose enabled state the item takes
   };
   void SetRowMenu(std::vector<MenuItem> items) { menu_items_ = std::move(items); }
 

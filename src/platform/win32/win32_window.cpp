@@ -321,6 +321,15 @@ INT_PTR Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       events_.OnTimer(static_cast<int>(wparam));
       return TRUE;
+    case WM_INITMENUPOPUP:
+      UpdateSystemMenuItems();
+      return FALSE;
+    case WM_CONTEXTMENU:
+      // A right click on the background (not on a control) opens the window's own menu, as
+      // it does on the other platforms; the list handles its own right clicks.
+      if (reinterpret_cast<HWND>(wparam) != hwnd_) return FALSE;
+      ShowWindowMenu();
+      return TRUE;
     case WM_SYSCOMMAND: {
       const auto found = system_menu_commands_.find(static_cast<int>(wparam & 0xFFF0));
       if (found == system_menu_commands_.end()) return FALSE;
@@ -423,23 +432,49 @@ void Win32Window::ShowRowMenu(Control& control, int row) {
   POINT at{};
   GetCursorPos(&at);
   if (row < 0 || control.menu.empty()) {
-    // The list's empty area: the window's own menu.
-    HMENU system = GetSystemMenu(hwnd_, FALSE);
-    const int chosen =
-        TrackPopupMenu(system, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
-    if (chosen != 0) PostMessageW(hwnd_, WM_SYSCOMMAND, static_cast<WPARAM>(chosen), 0);
+    ShowWindowMenu();  // the list's empty area
     return;
   }
   HMENU menu = CreatePopupMenu();
   for (const ListMenuItem& item : control.menu) {
+    if (item.command == 0) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
     std::string text = item.text;
     if (!item.shortcut.empty()) text += "\t" + item.shortcut;
-    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), Widen(text).c_str());
+    const UINT state =
+        item.follows_control != 0 && !ControlEnabled(item.follows_control) ? MF_GRAYED : 0;
+    AppendMenuW(menu, MF_STRING | state, static_cast<UINT_PTR>(item.command), Widen(text).c_str());
   }
   const int chosen =
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
   DestroyMenu(menu);
   if (chosen != 0) events_.OnListMenuCommand(control.tmpl->id, chosen, row);
+}
+
+void Win32Window::ShowWindowMenu() {
+  POINT at{};
+  GetCursorPos(&at);
+  HMENU system = GetSystemMenu(hwnd_, FALSE);
+  UpdateSystemMenuItems();
+  const int chosen =
+      TrackPopupMenu(system, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr);
+  if (chosen != 0) PostMessageW(hwnd_, WM_SYSCOMMAND, static_cast<WPARAM>(chosen), 0);
+}
+
+void Win32Window::UpdateSystemMenuItems() {
+  HMENU system = hwnd_ ? GetSystemMenu(hwnd_, FALSE) : nullptr;
+  if (!system) return;
+  for (const auto& [menu_id, control] : system_menu_follows_) {
+    EnableMenuItem(system, static_cast<UINT>(menu_id),
+                   MF_BYCOMMAND | (ControlEnabled(control) ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+bool Win32Window::ControlEnabled(int id) const {
+  const Control* control = Find(id);
+  return control && control->hwnd && IsWindowEnabled(control->hwnd);
 }
 
 void Win32Window::TrackFocus() {
@@ -878,14 +913,34 @@ void Win32Window::SetIcon(const IconImage& icon) {
 void Win32Window::AppendSystemMenuItem(int command, const std::string& text) {
   HMENU menu = hwnd_ ? GetSystemMenu(hwnd_, FALSE) : nullptr;
   if (!menu) return;
-  // System menu ids are multiples of 16 below 0xF000 (the low four bits are Windows' own).
+  const int menu_id = SystemMenuId(command);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(menu_id), Widen(text).c_str());
+}
+
+void Win32Window::AppendSystemMenuItems(const std::vector<ListMenuItem>& items) {
+  HMENU menu = hwnd_ ? GetSystemMenu(hwnd_, FALSE) : nullptr;
+  if (!menu) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (const ListMenuItem& item : items) {
+    if (item.command == 0) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    const int menu_id = SystemMenuId(item.command);
+    if (item.follows_control != 0) system_menu_follows_[menu_id] = item.follows_control;
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(menu_id), Widen(item.text).c_str());
+  }
+}
+
+int Win32Window::SystemMenuId(int command) {
   int menu_id = command;
-  if (menu_id <= 0 || menu_id >= 0xF000 || (menu_id & 0xF) != 0) {
+  if (menu_id <= 0 || menu_id >= 0xF000 || (menu_id & 0xF) != 0 ||
+      system_menu_commands_.contains(menu_id)) {
     menu_id = 0x1000 + 16 * static_cast<int>(system_menu_commands_.size());
   }
   system_menu_commands_[menu_id] = command;
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(menu_id), Widen(text).c_str());
+  return menu_id;
 }
 
 void Win32Window::SetTimer(int timer_id, int period_ms) {

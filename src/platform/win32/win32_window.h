@@ -74,6 +74,7 @@ class Win32Window : public Window {
 
   void SetIcon(const IconImage& icon) override;
   void AppendSystemMenuItem(int command, const std::string& text) override;
+  void AppendSystemMenuItems(const std::vector<ListMenuItem>& items) override;
   void SetTimer(int timer_id, int period_ms) override;
   void KillTimer(int timer_id) override;
   void MessageBox(const std::string& utf8) override;
@@ -101,6 +102,14 @@ class Win32Window : public Window {
   INT_PTR OnNotify(const NMHDR& header);
   void OnListKey(Control& control, WORD key);
   void ShowRowMenu(Control& control, int row);
+  // The system menu at the cursor, as a right click on the background opens it.
+  void ShowWindowMenu();
+  // Greys out the system menu's items whose control is disabled, and enables the others.
+  void UpdateSystemMenuItems();
+  bool ControlEnabled(int id) const;
+  // A system menu id for command (multiples of 16 below 0xF000; the low four bits are
+  // Windows' own), remembered for WM_SYSCOMMAND.
+  int SystemMenuId(int command);
   void LayOut();
   void FitLabels();
   void RestoreLayout();
@@ -125,6 +134,7 @@ class Win32Window : public Window {
   bool restored_ = false;            // the remembered layout was applied (and is saved on closing)
   bool restored_maximized_ = false;  // shown maximised, as it was left
   std::map<int, int> system_menu_commands_;  // menu id -> command
+  std::map<int, int> system_menu_follows_;   // menu id -> the control its item follows
   HICON icon_big_ = nullptr;
   HICON icon_small_ = nullptr;
   std::shared_ptr<NotificationQueue> queue_;

@@ -1,0 +1,105 @@
+"""The commands whose buttons the window keeps hidden, from the real window's menus: a right
+click on the window's background opens its own menu, where "Video settings..." (V), "Find
+by MAC..." (F), "Save list" (S) and "Help" (H) open the boxes their buttons open and save
+the list to cam.lst; the row menu offers them too. "Video settings..." is for the selected
+device only."""
+
+import os
+import time
+
+import window_lab as lab
+
+VIDEO_DIALOG = "CAM VIDEO SET EDIT CHANGE"
+FIND_DIALOG = "Find IP"
+HELP_DIALOG = "Help"
+SAVED_LINE = 96 + 2  # a cam.lst line: 96 bytes and CR LF
+
+
+class MenuTest(lab.WindowLabCase):
+
+    def popups_on_screen(self, window):
+        """How many windows the program shows: an open menu is one of them (the accessibility
+        tree leaves popups out); the main window is always there."""
+        return len(window.desktop.xdotool("search", "--onlyvisible", "--classname",
+                                          "ardvix").split())
+
+    def dialog(self, window, caption):
+        for i in range(window.app.childCount):
+            child = window.app.getChildAtIndex(i)
+            if child is not None and child.name == caption:
+                return child
+        return None
+
+    def open_window_menu(self, window):
+        import pyatspi
+        box = window._main_window().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # The top right corner of the window holds no control.
+        window.desktop.xdotool("mousemove", str(box.x + box.width - 5), str(box.y + 5),
+                               "click", "3")
+        lab.wait_until(lambda: self.popups_on_screen(window) >= 2, 10, what="the window menu")
+
+    def open_row_menu(self, window, row):
+        import pyatspi
+        cell = window._table().getAccessibleAt(row, 1)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        window.desktop.xdotool("mousemove", str(box.x + box.width // 2),
+                               str(box.y + box.height // 2), "click", "3")
+        lab.wait_until(lambda: self.popups_on_screen(window) >= 2, 10, what="the row menu")
+
+    def choose_and_close(self, window, key, caption):
+        """Presses an item's access key in the open menu, waits for the box it opens, and
+        closes the box."""
+        window.desktop.xdotool("key", key)
+        box = lab.wait_until(lambda: self.dialog(window, caption), 10, what=caption)
+        window.desktop.xdotool("key", "Escape")
+        lab.wait_until(lambda: self.dialog(window, caption) is None, 10,
+                       what=caption + " to close")
+        self.assertIsNotNone(box)
+
+    def saved_size(self, window):
+        try:
+            return os.path.getsize(os.path.join(window.workdir, "cam.lst"))
+        except FileNotFoundError:
+            return 0
+
+    def test_menu_items_reach_the_hidden_commands(self):
+        segment = self.start_lab()
+        window = self.start_window(segment.pc_namespace)
+        rows = self.find_devices(window, 3)
+
+        # No device selected: "Video settings..." is greyed out and its key opens nothing.
+        self.open_window_menu(window)
+        window.desktop.xdotool("key", "v")
+        time.sleep(1.5)
+        self.assertIsNone(self.dialog(window, VIDEO_DIALOG))
+        if self.popups_on_screen(window) >= 2:
+            window.desktop.xdotool("key", "Escape")
+
+        for key, caption in (("f", FIND_DIALOG), ("h", HELP_DIALOG)):
+            self.open_window_menu(window)
+            self.choose_and_close(window, key, caption)
+
+        self.open_window_menu(window)
+        window.desktop.xdotool("key", "s")
+        lab.wait_until(lambda: self.saved_size(window) == 3 * SAVED_LINE, 10,
+                       what="cam.lst with the three rows")
+
+        window.select_device(rows[0][1])
+        self.open_window_menu(window)
+        self.choose_and_close(window, "v", VIDEO_DIALOG)
+        # The same from a row's menu.
+        self.open_row_menu(window, 0)
+        self.choose_and_close(window, "v", VIDEO_DIALOG)
+        self.open_row_menu(window, 1)
+        window.desktop.xdotool("key", "s")
+        lab.wait_until(lambda: self.saved_size(window) == 6 * SAVED_LINE, 10,
+                       what="cam.lst with the rows appended again")
+
+        # The buttons themselves stay hidden.
+        for name in ("Video Set", "Find CAM", "Save", "Help"):
+            self.assertFalse(window.state(name, "push button")["showing"], name)
+        window.assert_no_message()
+
+
+if __name__ == "__main__":
+    lab.main()
