@@ -1,16 +1,15 @@
-// A TimerService on one timer of a window: every one-shot timer is kept here by its due
-// time on the clock, and the window's timer is set for the earliest of them. The window's
-// owner hands its timer events to OnTimer.
+// A TimerService on one timer of a window: the one-shot timers are kept by their due time
+// (ClockTimers), and the window's timer is set for the earliest of them. The window's owner
+// hands its timer events to OnTimer.
 //
 // Threads: UI thread only. Lifetime: the window and the clock outlive this object.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <utility>
 
 #include "platform/clock.h"
+#include "platform/clock_timers.h"
 #include "platform/timer_service.h"
 #include "platform/window.h"
 
@@ -23,26 +22,21 @@ class WindowTimers : public TimerService {
   WindowTimers(const WindowTimers&) = delete;
   WindowTimers& operator=(const WindowTimers&) = delete;
 
-  TimerId StartTimer(uint32_t ms, std::function<void()> due) override;
-  void CancelTimer(TimerId id) override;
+  TimerId StartTimer(uint32_t ms, std::function<void()> due) override {
+    return timers_.StartTimer(ms, std::move(due));
+  }
+  void CancelTimer(TimerId id) override { timers_.CancelTimer(id); }
 
   // The window's timer event: runs what is due. True when timer_id is this object's.
   bool OnTimer(int timer_id);
-  size_t pending() const { return due_.size(); }
+  size_t pending() const { return timers_.pending(); }
 
  private:
-  uint64_t Now();  // milliseconds on a 64-bit count, so the clock's wrap does not matter
   void Rearm();
 
   Window& window_;
-  const Clock& clock_;
   const int window_timer_id_;
-  uint32_t last_tick_;
-  uint64_t now_ = 0;
-  TimerId next_id_ = 1;
-  // By due time, then by id (the order they were started in).
-  std::map<std::pair<uint64_t, TimerId>, std::function<void()>> due_;
-  std::map<TimerId, uint64_t> due_time_of_;
+  ClockTimers timers_;
   bool armed_ = false;
 };
 
