@@ -1,14 +1,18 @@
 // The program's entry: the Qt backend for windows and the Linux services for the rest.
 #include <cstdio>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/cli/cli_main.h"
 #include "app/command_line.h"
 #include "app/finder_app.h"
 #include "app/program_name.h"
 #include "nettools/neighbour_table_netlink.h"
 #include "nettools/ping_worker.h"
 #include "platform/posix/arp_probe_posix.h"
+#include "platform/posix/command_loop.h"
 #include "platform/posix/icmp_socket_posix.h"
 #include "platform/posix/poll_readiness_watcher.h"
 #include "platform/posix/posix_command_interpreter.h"
@@ -17,9 +21,57 @@
 #include "platform/posix/socket_layer.h"
 #include "platform/posix/system_clock.h"
 #include "platform/qt/qt_runtime.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// find, set and plan: no window and no display, the Linux services on a poll loop.
+int RunCommand(const std::vector<std::string>& args) {
+  using namespace ardvix;
+  platform::SystemClock clock;
+  std::function<void(const platform::Notification&)> on_notification;
+  platform::CommandLoop loop(clock, [&](const platform::Notification& n) {
+    if (on_notification) on_notification(n);
+  });
+  platform::PosixUdpSocketFactory udp(loop.watcher());
+  platform::PosixHostInfo host;
+  platform::PosixIcmpSocketFactory icmp;
+  nettools::NetlinkNeighbourTable neighbours;
+  platform::PosixArpProbeFactory arp_probes;
+  nettools::PingEnvironment environment;
+  environment.sockets = &icmp;
+  environment.host = &host;
+  environment.clock = &clock;
+  environment.neighbours = &neighbours;
+  environment.arp_probes = &arp_probes;
+  nettools::CPingWorker pinger(environment);
+
+  app::CliContext context;
+  context.udp = &udp;
+  context.timers = &loop.timers();
+  context.host = &host;
+  context.pinger = &pinger;
+  context.target = loop.target();
+  context.on_notification = &on_notification;
+  context.run_until = [&](const std::function<bool()>& done, uint32_t max_ms) {
+    return loop.RunUntil(done, max_ms);
+  };
+  context.out = &std::cout;
+  context.err = &std::cerr;
+  context.in = &std::cin;
+  context.input_is_terminal = platform::StandardInputIsTerminal();
+  context.read_hidden = platform::ReadHiddenLine;
+  const int status = app::RunCliCommand(context, args);
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace ardvix;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (app::IsCliCommand(args)) return RunCommand(args);
   const app::CommandLineAction action =
       app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!action.run_window) {

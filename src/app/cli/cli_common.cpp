@@ -1,0 +1,151 @@
+#include "app/cli/cli_common.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "nettools/local_address.h"
+#include "platform/host_info.h"
+#include "platform/text_codec.h"
+
+namespace ardvix::app {
+
+std::optional<std::string> ParsedOptions::Get(const std::string& name) const {
+  std::optional<std::string> last;
+  for (const auto& [key, value] : values)
+    if (key == name) last = value;
+  return last;
+}
+
+std::vector<std::string> ParsedOptions::GetAll(const std::string& name) const {
+  std::vector<std::string> all;
+  for (const auto& [key, value] : values)
+    if (key == name) all.push_back(value);
+  return all;
+}
+
+bool ParsedOptions::Has(const std::string& flag) const {
+  return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args, size_t from,
+                                          const std::vector<std::string>& with_value,
+                                          const std::vector<std::string>& flags,
+                                          std::ostream& err) {
+  ParsedOptions parsed;
+  for (size_t i = from; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+      std::string name = arg, value;
+      const size_t equals = arg.find('=');
+      const bool inline_value = equals != std::string::npos;
+      if (inline_value) {
+        name = arg.substr(0, equals);
+        value = arg.substr(equals + 1);
+      }
+      if (std::find(with_value.begin(), with_value.end(), name) != with_value.end()) {
+        if (!inline_value) {
+          if (i + 1 >= args.size()) {
+            err << "ardvix: " << name << " needs a value\n";
+            return std::nullopt;
+          }
+          value = args[++i];
+        }
+        parsed.values.emplace_back(name, value);
+      } else if (!inline_value && std::find(flags.begin(), flags.end(), name) != flags.end()) {
+        parsed.flags.push_back(name);
+      } else {
+        err << "ardvix: unknown option '" << arg << "'\n";
+        return std::nullopt;
+      }
+    } else {
+      parsed.words.push_back(arg);
+    }
+  }
+  return parsed;
+}
+
+std::optional<std::string> LocalText(CliContext& c, const std::string& interface_name) {
+  const auto interfaces = c.host->Ipv4Interfaces();
+  uint32_t address = 0;
+  if (!interface_name.empty()) {
+    for (const auto& i : interfaces)
+      if (i.name == interface_name) address = i.address;
+  } else {
+    std::vector<uint32_t> resolved;
+    if (const auto name = c.host->HostName()) {
+      if (const auto found = c.host->ResolveIpv4(*name)) resolved = *found;
+    }
+    address = nettools::ChooseLocalAddress(resolved, interfaces);
+  }
+  if (address == 0) return std::nullopt;
+  return "LI=" + platform::DottedQuad(address) + "\n";
+}
+
+std::string InterfaceName(CliContext& c, int index) {
+  for (const auto& i : c.host->Ipv4Interfaces())
+    if (i.index == index) return i.name;
+  return "";
+}
+
+std::optional<int> InterfaceIndex(CliContext& c, const std::string& name) {
+  for (const auto& i : c.host->Ipv4Interfaces())
+    if (i.name == name && i.index != 0) return i.index;
+  *c.err << "ardvix: no interface '" << name << "' with an IPv4 address\n";
+  return std::nullopt;
+}
+
+discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface) {
+  discovery::DeviceFinder finder(*c.udp, *c.timers);
+  std::optional<discovery::FinderResult> result;
+  finder.Start(local_text, [&](const discovery::FinderResult& r) { result = r; });
+  // The finder ends by itself within the discovery timer; the margin covers a slow loop.
+  c.run_until([&] { return result.has_value(); }, 30000);
+  if (!result) return {};
+  if (only_interface != 0) {
+    auto& devices = result->devices;
+    devices.erase(std::remove_if(devices.begin(), devices.end(),
+                                 [&](const discovery::FoundDevice& d) {
+                                   return d.interface_index != only_interface;
+                                 }),
+                  devices.end());
+  }
+  return *result;
+}
+
+std::vector<ReportedDevice> Reported(CliContext& c, const discovery::FinderResult& result) {
+  std::vector<ReportedDevice> reported;
+  for (const auto& d : result.devices) reported.push_back({d, InterfaceName(c, d.interface_index)});
+  return reported;
+}
+
+std::optional<std::string> ReadPassword(CliContext& c, const std::optional<std::string>& file) {
+  std::string typed;
+  if (file) {
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+      *c.err << "ardvix: cannot read the password file " << *file << "\n";
+      return std::nullopt;
+    }
+    std::getline(in, typed);
+  } else if (!c.input_is_terminal) {
+    if (!std::getline(*c.in, typed)) typed.clear();
+  } else {
+    const auto line = c.read_hidden ? c.read_hidden("Password: ") : std::nullopt;
+    if (!line) {
+      *c.err << "ardvix: no password was given\n";
+      return std::nullopt;
+    }
+    typed = *line;
+  }
+  if (!typed.empty() && typed.back() == '\r') typed.pop_back();
+  const auto bytes = platform::Utf8ToCp949(typed);
+  if (!bytes) {
+    *c.err << "ardvix: the password holds characters that cannot be sent to the device\n";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace ardvix::app

@@ -1,0 +1,52 @@
+// What the command line's commands share: the options' small parsers, the PC's local
+// address text, discovery run to its end, the operator's password, and the messages.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli_context.h"
+#include "app/cli/device_report.h"
+#include "discovery/device_finder.h"
+
+namespace ardvix::app {
+
+inline constexpr const char* kNoNetwork =
+    "네트워크 설정을 확인 하십시요. 설치된 PC에 IP가 할당되지 않았습니다.";
+
+// Reads "--name value" options from args[from...]; flags are options without a value.
+// Puts the words that are not options into `words`. nullopt (after a message) on an
+// unknown option or a missing value.
+struct ParsedOptions {
+  std::vector<std::pair<std::string, std::string>> values;
+  std::vector<std::string> flags;
+  std::vector<std::string> words;
+  std::optional<std::string> Get(const std::string& name) const;
+  std::vector<std::string> GetAll(const std::string& name) const;
+  bool Has(const std::string& flag) const;
+};
+std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args, size_t from,
+                                          const std::vector<std::string>& with_value,
+                                          const std::vector<std::string>& flags, std::ostream& err);
+
+// The PC's text that requests carry ("LI=a.b.c.d\n"): the address of the interface when one
+// is named, else the host name's address as the window takes it. nullopt when there is none.
+std::optional<std::string> LocalText(CliContext& c, const std::string& interface_name);
+
+// Interface index -> name, for the report.
+std::string InterfaceName(CliContext& c, int index);
+// The index of the named interface; nullopt (after a message) when there is none.
+std::optional<int> InterfaceIndex(CliContext& c, const std::string& name);
+
+// Discovery to its end. Devices heard on another interface than `only_interface` (when not 0)
+// are left out.
+discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface);
+std::vector<ReportedDevice> Reported(CliContext& c, const discovery::FinderResult& result);
+
+// The operator's password in CP949: from --password-file, else a line of standard input
+// when it is not a terminal, else asked on the terminal without echo. nullopt (after a
+// message) when none could be read or it cannot be sent.
+std::optional<std::string> ReadPassword(CliContext& c, const std::optional<std::string>& file);
+
+}  // namespace ardvix::app

@@ -1,0 +1,310 @@
+#include "app/cli/cli_plan.h"
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "app/cli/cli_common.h"
+#include "app/cli/cli_exchange.h"
+#include "config/readdress_batch.h"
+#include "config/site_plan.h"
+#include "platform/host_info.h"
+
+namespace ardvix::app {
+
+namespace {
+
+using config::PlanRow;
+using Dotted = std::string;
+
+std::string Planned(const PlanRow& row) {
+  if (row.dhcp) return "dhcp";
+  return platform::DottedQuad(row.address) + "/" + platform::DottedQuad(row.mask) + " gw " +
+         platform::DottedQuad(row.gateway);
+}
+
+std::string Current(const discovery::FoundDevice& d) {
+  const auto& r = d.record;
+  if (r.bootProto == "dhcp") return r.ipAddress + " (dhcp)";
+  return r.ipAddress + "/" + r.subnetMask + " gw " + r.gateway;
+}
+
+bool AlreadyRight(const PlanRow& row, const discovery::FoundDevice& d) {
+  const auto& r = d.record;
+  if (row.dhcp) return r.bootProto == "dhcp";
+  return r.bootProto == "static" && r.ipAddress == platform::DottedQuad(row.address) &&
+         r.subnetMask == platform::DottedQuad(row.mask) &&
+         r.gateway == platform::DottedQuad(row.gateway);
+}
+
+// One row of the plan against the segment.
+struct Checked {
+  const PlanRow* row = nullptr;
+  const discovery::FoundDevice* device = nullptr;  // null: not on the segment
+  std::vector<std::string> problems;               // each stops this row
+  bool already_right = false;
+};
+
+struct CheckResult {
+  std::vector<Checked> rows;
+  std::vector<const discovery::FoundDevice*> unplanned;  // on the segment, not in the plan
+  size_t problems = 0;
+};
+
+CheckResult Check(CliContext& c, const config::SitePlan& plan,
+                  const discovery::FinderResult& found) {
+  CheckResult result;
+  std::map<std::string, const discovery::FoundDevice*> by_mac;
+  std::map<std::string, const discovery::FoundDevice*> by_address;
+  for (const auto& d : found.devices) {
+    if (const auto mac = config::NormalizeMac(d.record.macAddress)) by_mac[*mac] = &d;
+    by_address[d.record.ipAddress] = &d;
+  }
+  std::map<uint32_t, const PlanRow*> first_with_address;
+  std::map<std::string, const PlanRow*> first_with_mac;
+  for (const PlanRow& row : plan.rows) {
+    Checked checked{&row, nullptr, {}, false};
+    if (const auto it = by_mac.find(row.mac); it != by_mac.end()) checked.device = it->second;
+    if (checked.device == nullptr) checked.problems.push_back("not on the segment");
+    if (const auto [it, fresh] = first_with_mac.emplace(row.mac, &row); !fresh) {
+      checked.problems.push_back("MAC also planned on line " + std::to_string(it->second->line));
+    }
+    if (!row.dhcp) {
+      if (const auto [it, fresh] = first_with_address.emplace(row.address, &row); !fresh) {
+        checked.problems.push_back("address also planned for " + it->second->mac + " (line " +
+                                   std::to_string(it->second->line) + ")");
+      }
+      const uint32_t host = row.address & ~row.mask;
+      if (host == 0 || host == ~row.mask) {
+        checked.problems.push_back("the subnet's own or broadcast address");
+      }
+      if ((row.address & row.mask) != (row.gateway & row.mask)) {
+        checked.problems.push_back("outside the subnet of its gateway " +
+                                   platform::DottedQuad(row.gateway) + "/" +
+                                   platform::DottedQuad(row.mask));
+      }
+      // Another device of the segment answers on it now (and is not moved away by the plan).
+      const auto holder = by_address.find(platform::DottedQuad(row.address));
+      if (holder != by_address.end() &&
+          config::NormalizeMac(holder->second->record.macAddress) != row.mac) {
+        checked.problems.push_back("held by " + holder->second->record.macAddress);
+      }
+    }
+    if (checked.device != nullptr && checked.problems.empty())
+      checked.already_right = AlreadyRight(row, *checked.device);
+    result.rows.push_back(std::move(checked));
+  }
+  // The addresses to hand out: a host that is not a listed device may hold one.
+  std::map<int, std::vector<size_t>> to_probe;  // by interface, indexes into result.rows
+  for (size_t i = 0; i < result.rows.size(); ++i) {
+    const Checked& checked = result.rows[i];
+    if (!checked.problems.empty() || checked.already_right || checked.row->dhcp) continue;
+    if (by_address.count(platform::DottedQuad(checked.row->address))) continue;
+    to_probe[checked.device->interface_index].push_back(i);
+  }
+  for (const auto& [interface_index, indexes] : to_probe) {
+    std::vector<uint32_t> addresses;
+    for (size_t i : indexes) addresses.push_back(result.rows[i].row->address);
+    const auto verdicts = ProbeAddresses(c, addresses, interface_index);
+    for (size_t k = 0; k < indexes.size(); ++k) {
+      if (verdicts[k] == nettools::ProbeVerdict::kInUse) {
+        result.rows[indexes[k]].problems.push_back("a host answers on it");
+      } else if (verdicts[k] == nettools::ProbeVerdict::kNotProbed) {
+        result.rows[indexes[k]].problems.push_back("could not be probed");
+      }
+    }
+  }
+  for (const auto& d : found.devices) {
+    const auto mac = config::NormalizeMac(d.record.macAddress);
+    if (!mac || !first_with_mac.count(*mac)) result.unplanned.push_back(&d);
+  }
+  for (const Checked& checked : result.rows) result.problems += checked.problems.size();
+  result.problems += result.unplanned.size();
+  return result;
+}
+
+void PrintCheck(std::ostream& out, const CheckResult& result) {
+  for (const Checked& checked : result.rows) {
+    out << "line " << checked.row->line << " " << checked.row->mac;
+    if (!checked.row->name.empty()) out << " (" << checked.row->name << ")";
+    out << ": " << (checked.device ? Current(*checked.device) : "-") << " -> "
+        << Planned(*checked.row) << ": ";
+    if (!checked.problems.empty()) {
+      for (size_t i = 0; i < checked.problems.size(); ++i)
+        out << (i ? "; " : "problem: ") << checked.problems[i];
+    } else {
+      out << (checked.already_right ? "already right" : "will change");
+    }
+    out << "\n";
+  }
+  for (const auto* d : result.unplanned) {
+    out << "not in the plan: " << d->record.macAddress << " at " << Current(*d) << "\n";
+  }
+}
+
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  return text;
+}
+
+struct ReportRow {
+  std::string mac, name, old_settings, new_settings, result, verified, time;
+};
+
+std::string ReportCsv(const std::vector<ReportRow>& rows) {
+  std::string out = "MAC,name,old settings,new settings,result,verified,time\r\n";
+  for (const auto& r : rows) {
+    out += CsvField(r.mac) + "," + CsvField(r.name) + "," + CsvField(r.old_settings) + "," +
+           CsvField(r.new_settings) + "," + CsvField(r.result) + "," + r.verified + "," + r.time +
+           "\r\n";
+  }
+  return out;
+}
+
+std::string ReportJson(const std::vector<ReportRow>& rows) {
+  std::string out = "[";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    out += std::string(i ? ",\n  " : "\n  ") + "{\"mac\": " + JsonString(r.mac) +
+           ", \"name\": " + JsonString(r.name) + ", \"old\": " + JsonString(r.old_settings) +
+           ", \"new\": " + JsonString(r.new_settings) + ", \"result\": " + JsonString(r.result) +
+           ", \"verified\": " + (r.verified == "yes" ? "true" : "false") +
+           ", \"time\": " + JsonString(r.time) + "}";
+  }
+  return out + (rows.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace
+
+int RunPlan(CliContext& c, const std::vector<std::string>& args) {
+  const auto o =
+      ParseOptions(args, 1, {"--password-file", "--report", "--interface"}, {"--help"}, *c.err);
+  if (!o) {
+    *c.err << "Try 'ardvix plan --help'.\n";
+    return kExitUsage;
+  }
+  if (o->Has("--help")) {
+    *c.out << kPlanHelp;
+    return kExitOk;
+  }
+  if (o->words.size() != 2 || (o->words[0] != "check" && o->words[0] != "apply")) {
+    *c.err << "ardvix plan: check or apply and a plan file are needed\nTry 'ardvix plan --help'.\n";
+    return kExitUsage;
+  }
+  const bool apply = o->words[0] == "apply";
+  const std::string path = o->words[1];
+  const auto reports = o->GetAll("--report");
+  for (const auto& report : reports) {
+    const bool csv = report.size() > 4 && report.compare(report.size() - 4, 4, ".csv") == 0;
+    const bool json = report.size() > 5 && report.compare(report.size() - 5, 5, ".json") == 0;
+    if (!csv && !json) {
+      *c.err << "ardvix plan: a report is a .csv or a .json file: " << report << "\n";
+      return kExitUsage;
+    }
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *c.err << "ardvix plan: cannot read " << path << "\n";
+    return kExitUsage;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto parsed = config::ParseSitePlan(text);
+  if (const auto* error = std::get_if<config::PlanError>(&parsed)) {
+    *c.err << path << ":" << error->line << ": " << error->message << "\n";
+    return kExitUsage;
+  }
+  const config::SitePlan& plan = std::get<config::SitePlan>(parsed);
+  const std::string interface_name = o->Get("--interface").value_or("");
+  int only = 0;
+  if (!interface_name.empty()) {
+    const auto index = InterfaceIndex(c, interface_name);
+    if (!index) return kExitUsage;
+    only = *index;
+  }
+  std::optional<std::string> password;
+  if (apply) {
+    password = ReadPassword(c, o->Get("--password-file"));
+    if (!password) return kExitUsage;
+  }
+  const auto local_text = LocalText(c, interface_name);
+  if (!local_text) {
+    *c.err << kNoNetwork << "\n";
+    return kExitNotFound;
+  }
+
+  const discovery::FinderResult found = Discover(c, *local_text, only);
+  const CheckResult checked = Check(c, plan, found);
+  PrintCheck(*c.out, checked);
+  if (!apply) {
+    *c.out << plan.rows.size() << " planned, " << found.devices.size() << " on the segment, "
+           << checked.problems << " problems\n";
+    return checked.problems == 0 ? kExitOk : kExitNotFound;
+  }
+
+  std::vector<exchange::Operation> operations;
+  std::vector<size_t> row_of;  // checked row of each operation
+  for (size_t i = 0; i < checked.rows.size(); ++i) {
+    const Checked& row = checked.rows[i];
+    if (!row.problems.empty() || row.already_right) continue;
+    exchange::Request request = exchange::DhcpSettings{};
+    if (!row.row->dhcp) {
+      request = exchange::StaticSettings{row.row->address, row.row->gateway, row.row->mask};
+    }
+    // The addresses were probed with the check: the changes need no probe of their own.
+    operations.push_back(OperationFor(*row.device, *password, request, *local_text, false));
+    row_of.push_back(i);
+  }
+  std::vector<std::string> results(checked.rows.size()), result_times(checked.rows.size());
+  RunOperations(c, std::move(operations), config::ReaddressBatch::kParallel,
+                [&](size_t op, const exchange::Outcome& outcome) {
+                  results[row_of[op]] = OutcomeText(outcome);
+                  result_times[row_of[op]] = Now();
+                  *c.out << checked.rows[row_of[op]].row->mac << ": " << results[row_of[op]]
+                         << "\n";
+                });
+
+  const discovery::FinderResult after = Discover(c, *local_text, only);
+  std::vector<ReportRow> report;
+  size_t verified_count = 0, planned = 0;
+  for (size_t i = 0; i < checked.rows.size(); ++i) {
+    const Checked& row = checked.rows[i];
+    ReportRow r{
+        row.row->mac, row.row->name, row.device ? Current(*row.device) : "-", Planned(*row.row), "",
+        "no",         Now()};
+    if (!row.problems.empty()) {
+      r.result = "skipped: " + row.problems.front();
+    } else if (row.already_right) {
+      r.result = "already right";
+    } else {
+      r.result = results[i];
+    }
+    if (row.problems.empty()) {
+      ++planned;
+      for (const auto& d : after.devices) {
+        if (config::NormalizeMac(d.record.macAddress) == row.row->mac &&
+            AlreadyRight(*row.row, d)) {
+          r.verified = "yes";
+          ++verified_count;
+        }
+      }
+    }
+    report.push_back(std::move(r));
+  }
+  for (const auto& file : reports) {
+    const bool json = file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << (json ? ReportJson(report) : ReportCsv(report));
+    if (!out) *c.err << "ardvix plan: the report could not be written to " << file << "\n";
+  }
+  *c.out << verified_count << " of " << planned << " planned devices verified with their planned "
+         << "settings; " << checked.problems << " problems\n";
+  return verified_count == planned && checked.problems == 0 ? kExitOk : kExitNotFound;
+}
+
+}  // namespace ardvix::app

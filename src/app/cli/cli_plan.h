@@ -1,0 +1,33 @@
+// `ardvix plan check|apply PLAN.csv`: a site's address plan checked against the segment
+// before anything is sent, applied through the window's engine, verified by finding the
+// devices again, and written down as a handover report.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/cli/cli_context.h"
+
+namespace ardvix::app {
+
+inline constexpr const char* kPlanHelp =
+    "Usage: ardvix plan check PLAN.csv [--interface NAME]\n"
+    "       ardvix plan apply PLAN.csv [--password-file FILE] [--report FILE.csv|FILE.json]...\n"
+    "                                  [--interface NAME]\n"
+    "\n"
+    "PLAN.csv has a header row with the columns MAC, address, mask, gateway and optionally\n"
+    "name; an address of \"dhcp\" switches that device to DHCP.\n"
+    "check finds the devices and prints, before anything is sent, what would change and every\n"
+    "problem: planned devices not on the segment, devices on the segment not in the plan, two\n"
+    "rows with one address, an address outside its gateway's subnet or on the subnet's own or\n"
+    "broadcast address, an address a host holds (probed), a device that is already right.\n"
+    "apply changes every device that check finds nothing against (one password for all),\n"
+    "then finds the devices again and verifies each one; --report writes the handover record\n"
+    "(MAC, name, old and new settings, result, verified, time) as CSV or JSON.\n"
+    "\n"
+    "Exit status: 0 nothing wrong (check) or every change verified (apply), 1 problems found\n"
+    "or changes not verified, 2 usage error or a bad plan (nothing sent).\n";
+
+int RunPlan(CliContext& c, const std::vector<std::string>& args);
+
+}  // namespace ardvix::app

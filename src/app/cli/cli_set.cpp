@@ -1,0 +1,134 @@
+#include "app/cli/cli_set.h"
+
+#include <iostream>
+
+#include "app/cli/cli_common.h"
+#include "app/cli/cli_exchange.h"
+#include "config/readdress_plan.h"
+#include "config/site_plan.h"
+#include "platform/host_info.h"
+
+namespace ardvix::app {
+
+namespace {
+
+std::optional<uint32_t> AddressOption(const ParsedOptions& o, const std::string& name,
+                                      std::ostream& err) {
+  const auto text = o.Get(name);
+  if (!text) {
+    err << "ardvix set: " << name << " is missing\n";
+    return std::nullopt;
+  }
+  const auto address = platform::ParseDottedQuad(*text);
+  if (!address || *address == 0) {
+    err << "ardvix set: bad " << name.substr(2) << " '" << *text << "'\n";
+    return std::nullopt;
+  }
+  return address;
+}
+
+const discovery::FoundDevice* FindMac(const discovery::FinderResult& result,
+                                      const std::string& mac) {
+  for (const auto& d : result.devices) {
+    if (config::NormalizeMac(d.record.macAddress) == mac) return &d;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int RunSet(CliContext& c, const std::vector<std::string>& args) {
+  const auto o =
+      ParseOptions(args, 1, {"--address", "--mask", "--gateway", "--password-file", "--interface"},
+                   {"--dhcp", "--help"}, *c.err);
+  if (!o) {
+    *c.err << "Try 'ardvix set --help'.\n";
+    return kExitUsage;
+  }
+  if (o->Has("--help")) {
+    *c.out << kSetHelp;
+    return kExitOk;
+  }
+  if (o->words.size() != 1) {
+    *c.err << "ardvix set: one MAC address is needed\nTry 'ardvix set --help'.\n";
+    return kExitUsage;
+  }
+  const auto mac = config::NormalizeMac(o->words[0]);
+  if (!mac) {
+    *c.err << "ardvix set: bad MAC address '" << o->words[0] << "'\n";
+    return kExitUsage;
+  }
+  const bool dhcp = o->Has("--dhcp");
+  exchange::Request request = exchange::DhcpSettings{};
+  if (dhcp) {
+    if (o->Get("--address") || o->Get("--mask") || o->Get("--gateway")) {
+      *c.err << "ardvix set: --dhcp takes no address, mask or gateway\n";
+      return kExitUsage;
+    }
+  } else {
+    const auto address = AddressOption(*o, "--address", *c.err);
+    const auto mask = address ? AddressOption(*o, "--mask", *c.err) : std::nullopt;
+    const auto gateway = mask ? AddressOption(*o, "--gateway", *c.err) : std::nullopt;
+    if (!gateway) return kExitUsage;
+    if (!config::IsUsableNetmask(*mask) || (*address & ~*mask) == 0 ||
+        (*address & ~*mask) == ~*mask) {
+      *c.err << "ardvix set: " << platform::DottedQuad(*address)
+             << " is not a host address of the subnet of mask " << platform::DottedQuad(*mask)
+             << "\n";
+      return kExitUsage;
+    }
+    request = exchange::StaticSettings{*address, *gateway, *mask};
+  }
+  const std::string interface_name = o->Get("--interface").value_or("");
+  int only = 0;
+  if (!interface_name.empty()) {
+    const auto index = InterfaceIndex(c, interface_name);
+    if (!index) return kExitUsage;
+    only = *index;
+  }
+  const auto password = ReadPassword(c, o->Get("--password-file"));
+  if (!password) return kExitUsage;
+  const auto local_text = LocalText(c, interface_name);
+  if (!local_text) {
+    *c.err << kNoNetwork << "\n";
+    return kExitNotFound;
+  }
+
+  const discovery::FinderResult before = Discover(c, *local_text, only);
+  const discovery::FoundDevice* device = FindMac(before, *mac);
+  if (device == nullptr) {
+    *c.err << "ardvix set: " << *mac << " did not answer on the segment (" << before.devices.size()
+           << " devices did)\n";
+    return kExitNotFound;
+  }
+  if (password->empty() && !device->record.IsInitialState()) {
+    *c.err << "ardvix set: no password was given\n";
+    return kExitUsage;
+  }
+  const std::string old_address = device->record.ipAddress;
+  auto outcomes =
+      RunOperations(c, {OperationFor(*device, *password, request, *local_text, /*probe=*/true)}, 1);
+  const exchange::Outcome outcome = outcomes.at(0);
+  const std::string target =
+      dhcp ? "DHCP" : platform::DottedQuad(std::get<exchange::StaticSettings>(request).address);
+  int status = ExitStatusFor(outcome);
+  std::string verified;
+  if (outcome.result == exchange::Result::kChanged ||
+      outcome.result == exchange::Result::kSentUnconfirmed) {
+    // Where does it answer now?
+    const discovery::FinderResult after = Discover(c, *local_text, only);
+    const discovery::FoundDevice* now = FindMac(after, *mac);
+    const bool listed_as_planned = now != nullptr && (dhcp ? now->record.bootProto == "dhcp"
+                                                           : now->record.ipAddress == target);
+    verified = now == nullptr
+                   ? "; not listed afterwards"
+                   : "; listed at " + now->record.ipAddress + " (" + now->record.bootProto + ")";
+    if (outcome.result == exchange::Result::kChanged && !listed_as_planned)
+      status = kExitNotVerified;
+  }
+  *c.out << *mac << " " << old_address << " -> " << target << ": " << OutcomeText(outcome)
+         << verified << "\n";
+  return status;
+}
+
+}  // namespace ardvix::app

@@ -1,0 +1,63 @@
+// Discovery without a window, for the command line: broadcasts "cryptomac" with the local
+// address text (the same bytes as IP Find, as many copies at the same spacing), takes every
+// announcement for this PC from a distinct MAC, and ends once the answers have settled:
+// the window's pause after the first answer has passed and one spacing after the last copy,
+// or the window's 10 s when nothing answered.
+//
+// Threads: the loop's thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/timer_service.h"
+#include "platform/udp_socket.h"
+#include "protocol/device_record.h"
+
+namespace ardvix::discovery {
+
+struct FoundDevice {
+  protocol::DeviceRecord record;  // the announced texts, as the device sent them
+  int interface_index = 0;        // the PC's interface it answered on
+};
+
+struct FinderResult {
+  std::vector<FoundDevice> devices;  // in the order they first answered
+  int requests_sent = 0;             // copies that went out
+  int answers = 0;                   // announcements for this PC, repeats included
+  std::vector<std::string> notes;    // odd datagrams, for the log
+};
+
+class DeviceFinder {
+ public:
+  DeviceFinder(platform::UdpSocketFactory& udp, platform::TimerService& timers);
+  ~DeviceFinder();
+
+  // Starts a discovery; done runs once, from the loop, when it has ended.
+  void Start(std::string local_text, std::function<void(const FinderResult&)> done);
+  bool running() const { return running_; }
+
+ private:
+  void SendCopy();
+  void OnReadable();
+  void Finish();
+
+  platform::UdpSocketFactory& udp_;
+  platform::TimerService& timers_;
+  std::unique_ptr<platform::UdpSocket> socket_;
+  std::vector<uint8_t> request_;
+  std::string local_text_;
+  std::function<void(const FinderResult&)> done_;
+  FinderResult result_;
+  int copies_left_ = 0;
+  bool first_answer_seen_ = false;
+  bool copies_done_ = false;
+  bool pause_done_ = false;
+  bool running_ = false;
+  std::vector<platform::TimerService::TimerId> timers_started_;
+};
+
+}  // namespace ardvix::discovery
