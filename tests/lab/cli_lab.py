@@ -1,0 +1,266 @@
+"""The command line (ardvix find, set, plan) in a lab segment: no display, the real program
+in the PC namespace, simulated cameras in theirs. Run as root; the normal-user cases run
+the program as the lab's account, without and with the package's capability."""
+
+import csv
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import lab_account
+import window_lab as lab
+
+ARDVIX = None
+PASSWORD = "1234"
+DEMO_STATIC = "00:1A:2B:3C:4D:01"  # 10.77.1.10 in the demo devices
+
+
+def generated_mac(i):
+    """The MAC of camsim's generated device i (from 0)."""
+    return "02:CA:00:00:%02X:%02X" % ((i + 1) >> 8, (i + 1) & 0xFF)
+
+
+def generated_address(i):
+    n = 257 + i
+    return "10.77.%d.%d" % (n >> 8, n & 0xFF)
+
+
+class CliLabTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("needs root for network namespaces")
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="ardvix-cli-lab-")
+        os.chmod(self.scratch, 0o711)
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+        self.password_file = self.file("password", PASSWORD + "\n")
+
+    def file(self, name, text):
+        path = os.path.join(self.scratch, name)
+        with open(path, "w") as out:
+            out.write(text)
+        os.chmod(path, 0o644)
+        return path
+
+    def start_lab(self, *options, **devices):
+        segment = lab.Lab(*options, **devices)
+        self.addCleanup(segment.down)
+        return segment.up(tempfile.mkdtemp(dir=self.scratch))
+
+    def ardvix(self, segment, *args, stdin=None, prefix=(), program=None, timeout=300):
+        """Runs ardvix in the PC namespace; gives (status, stdout, stderr, seconds)."""
+        command = lab.in_namespace(segment.pc_namespace, *prefix, program or ARDVIX, *args)
+        started = time.monotonic()
+        done = subprocess.run(command, input=stdin, capture_output=True, text=True,
+                              timeout=timeout, cwd=self.scratch)
+        return done.returncode, done.stdout, done.stderr, time.monotonic() - started
+
+    def heard(self, segment, command, mac=None):
+        """The requests of this command camsim heard (for one MAC when given)."""
+        lines = segment.requests(command)
+        if mac is None:
+            return lines
+        needle = ("MAC" + mac).encode().hex().lower()
+        return [w for w in lines if needle in w[-1].lower()]
+
+    def test_find_lists_1001_devices_in_every_format(self):
+        one = ("ip=10.77.200.1 mac=00:1A:2B:3C:4D:99 id=\\xB0\\xFC\\xB8\\xAE\\xC0\\xDA "
+               "password=1234 gateway=10.77.0.254 mask=255.255.0.0 bootproto=static webport=80")
+        segment = self.start_lab("--generate", "1000", device_lines=[one])
+        seconds = {}
+        for fmt in ("json", "csv", "table"):
+            status, out, err, seconds[fmt] = self.ardvix(segment, "find", "--format", fmt)
+            self.assertEqual(status, 0, err)
+            if fmt == "json":
+                rows = json.loads(out)
+            elif fmt == "csv":
+                rows = list(csv.DictReader(io.StringIO(out, newline="")))
+            else:
+                lines = out.splitlines()
+                self.assertEqual(lines[0].split(), ["address", "mac", "gateway", "mask", "boot",
+                                                    "id", "web_port", "interface"])
+                rows = [dict(zip(lines[0].split(), line.split())) for line in lines[1:]]
+            self.assertEqual(len(rows), 1001, fmt)
+            self.assertEqual(len({row["mac"] for row in rows}), 1001, fmt)
+            korean = [row for row in rows if row["mac"] == "00:1A:2B:3C:4D:99"][0]
+            self.assertEqual(korean["id"], "관리자", fmt)
+            self.assertEqual(korean["interface"], "eth0", fmt)
+            if fmt == "json":
+                self.assertEqual(korean["id_hex"], "b0fcb8aec0da")
+        print("find, 1001 devices, seconds: " +
+              ", ".join("%s %.1f" % (fmt, s) for fmt, s in seconds.items()))
+
+    def test_set_moves_a_camera_and_refuses_what_it_should(self):
+        segment = self.start_lab("--host-addr", "10.77.0.50/16")
+        move = ["--mask", "255.255.0.0", "--gateway", "10.77.0.254"]
+        status, out, err, took = self.ardvix(segment, "set", DEMO_STATIC.lower(), "--address",
+                                             "10.77.1.80", *move, "--password-file",
+                                             self.password_file)
+        self.assertEqual(status, 0, err)
+        self.assertIn("changed; listed at 10.77.1.80", out)
+        self.assertIn("10.77.1.80", segment.device_addresses())
+        print("set: %.1f s" % took)
+
+        cases = [
+            # name, arguments, standard input, status, what camsim must not have heard
+            ("wrong password", [DEMO_STATIC, "--address", "10.77.1.81"] + move, "9999\n", 3),
+            ("address in use", [DEMO_STATIC, "--address", "10.77.0.50"] + move, "1234\n", 4),
+            ("unknown MAC", ["00:1A:2B:3C:4D:77", "--address", "10.77.1.82"] + move, "1234\n", 1),
+            ("bad address", [DEMO_STATIC, "--address", "10.77.1.300"] + move, "1234\n", 2),
+            ("bad MAC", ["00:1A:2B:3C:4D", "--address", "10.77.1.83"] + move, "1234\n", 2),
+            ("broadcast address", [DEMO_STATIC, "--address", "10.77.255.255"] + move, "1234\n", 2),
+        ]
+        for name, args, stdin, expected in cases:
+            with self.subTest(name):
+                before = len(segment.log_lines("rx"))
+                status, out, err, _ = self.ardvix(segment, "set", *args, stdin=stdin)
+                self.assertEqual(status, expected, out + err)
+                self.assertEqual(len(self.heard(segment, "ipaddrset")), 1)  # the first move only
+                if expected == 2:
+                    self.assertEqual(len(segment.log_lines("rx")), before, "sent on bad input")
+        self.assertEqual(segment.device_addresses() & {"10.77.1.81", "10.77.0.50", "10.77.1.82"},
+                         set())
+
+    def test_plan_check_reports_every_problem_and_sends_nothing(self):
+        segment = self.start_lab("--generate", "8", "--host-addr", "10.77.2.50/16", devices="")
+        g = [generated_mac(i) for i in range(8)]
+        plan = "\n".join([
+            "MAC,address,mask,gateway,name",
+            "%s,10.77.2.10,255.255.0.0,10.77.0.254,good" % g[0],
+            "%s,10.77.2.11,255.255.0.0,10.77.0.254,twice a" % g[1],
+            "%s,10.77.2.11,255.255.0.0,10.77.0.254,twice b" % g[2],
+            "%s,10.78.2.12,255.255.0.0,10.77.0.254,other subnet" % g[3],
+            "%s,10.77.255.255,255.255.0.0,10.77.0.254,broadcast" % g[4],
+            "%s,10.77.2.50,255.255.0.0,10.77.0.254,held by a host" % g[5],
+            "%s,%s,255.255.0.0,10.77.0.254,already right" % (g[6], generated_address(6)),
+            "00:1A:2B:3C:4D:77,10.77.2.13,255.255.0.0,10.77.0.254,absent",
+        ]) + "\n"
+        status, out, err, _ = self.ardvix(segment, "plan", "check", self.file("plan.csv", plan))
+        self.assertEqual(status, 1, err)
+        expected = {
+            "good": "will change",
+            "twice b": "address also planned for %s (line 3)" % g[1],
+            "other subnet": "outside the subnet of its gateway",
+            "broadcast": "the subnet's own or broadcast address",
+            "held by a host": "a host answers on it",
+            "already right": "already right",
+            "absent": "not on the segment",
+        }
+        for name, text in expected.items():
+            line = [l for l in out.splitlines() if "(%s)" % name in l]
+            self.assertEqual(len(line), 1, name)
+            self.assertIn(text, line[0], name)
+        self.assertIn("not in the plan: %s" % g[7], out)
+        for command in ("pwconfirm", "ipaddrset", "dynamcset"):
+            self.assertEqual(self.heard(segment, command), [], command)
+
+        # Bad plans: a clear message with the line number, status 2, nothing sent at all.
+        bad = [
+            ("MAC,addr,mask,gateway\n", ":1: unknown column 'addr'"),
+            ("MAC,address,mask,gateway\n%s,10.77.2.1,255.255.0.0\n" % g[0], ":2: the row has 3"),
+            ("MAC,address,mask,gateway\n0:1:2,10.77.2.1,255.255.0.0,10.77.0.254\n",
+             ":2: bad MAC address '0:1:2'"),
+            ("MAC,address,mask,gateway\n\n%s,10.77.2.x,255.255.0.0,10.77.0.254\n" % g[0],
+             ":3: bad address '10.77.2.x'"),
+            ("MAC,address,mask,gateway\n\"%s,10.77.2.1,255.255.0.0,10.77.0.254\n" % g[0],
+             ":2: a quoted field is not closed"),
+        ]
+        before = len(segment.log_lines("rx"))
+        for text, message in bad:
+            with self.subTest(message):
+                status, out, err, _ = self.ardvix(segment, "plan", "check",
+                                                  self.file("bad.csv", text))
+                self.assertEqual(status, 2)
+                self.assertIn(message, err)
+        self.assertEqual(len(segment.log_lines("rx")), before)
+
+    def test_plan_apply_re_addresses_fifty_cameras(self):
+        refusing = ("ip=10.77.9.9 mac=00:1A:2B:3C:4D:55 id=admin password=9999 "
+                    "gateway=10.77.0.254 mask=255.255.0.0 bootproto=static webport=80 "
+                    "move-address")
+        segment = self.start_lab("--generate", "50", "--move-address", "--host-addr",
+                                 "10.77.2.20/16", device_lines=[refusing])
+        rows = ["MAC,address,mask,gateway,name"]
+        for i in range(50):
+            rows.append("%s,10.77.2.%d,255.255.0.0,10.77.0.254,cam %d" % (generated_mac(i),
+                                                                          100 + i, i))
+        rows[11] = "%s,10.77.2.20,255.255.0.0,10.77.0.254,cam 10" % generated_mac(10)  # held
+        rows.append("00:1A:2B:3C:4D:55,10.77.2.200,255.255.0.0,10.77.0.254,refuses")
+        report_csv = os.path.join(self.scratch, "report.csv")
+        report_json = os.path.join(self.scratch, "report.json")
+        status, out, err, took = self.ardvix(
+            segment, "plan", "apply", self.file("plan.csv", "\n".join(rows) + "\n"),
+            "--password-file", self.password_file, "--report", report_csv, "--report",
+            report_json)
+        self.assertEqual(status, 1, out + err)  # one held address, one refused password
+        with open(report_csv, newline="") as f:
+            report = list(csv.DictReader(f))
+        with open(report_json) as f:
+            self.assertEqual(len(json.load(f)), 51)
+        by_mac = {row["MAC"]: row for row in report}
+        self.assertEqual(len(by_mac), 51)
+        self.assertEqual(by_mac[generated_mac(10)]["result"], "skipped: a host answers on it")
+        self.assertEqual(by_mac["00:1A:2B:3C:4D:55"]["result"], "password refused")
+        changed = {mac for mac, row in by_mac.items() if row["result"] == "changed"}
+        self.assertEqual(len(changed), 49)
+        self.assertTrue(all(by_mac[mac]["verified"] == "yes" for mac in changed))
+        # What the report says happened is what the cameras heard: an ipaddrset for exactly
+        # the changed ones, each with its planned address.
+        set_to = {mac for mac in by_mac if self.heard(segment, "ipaddrset", mac)}
+        self.assertEqual(set_to, changed)
+        for i in (0, 49):
+            line = self.heard(segment, "ipaddrset", generated_mac(i))[0]
+            self.assertIn(("address 10.77.2.%d\n" % (100 + i)).encode().hex(), line[-1])
+        self.assertNotIn("10.77.2.200", segment.device_addresses())
+        print("plan apply, 50 cameras: %.1f s" % took)
+
+    def test_as_a_normal_user_without_and_with_the_capability(self):
+        account = lab_account.lab_account()
+        users = [("without capability", lab_account.as_account(account), ARDVIX)]
+        setcap = shutil.which("setcap")
+        if setcap:
+            # The package's capability on a copy the account can run; setpriv keeps the
+            # bounding set so that the file's capability takes effect.
+            copy = os.path.join(self.scratch, "ardvix")
+            shutil.copy(ARDVIX, copy)
+            os.chmod(copy, 0o755)
+            subprocess.run([setcap, "cap_net_raw+ep", copy], check=True, timeout=30)
+            uid, gid = account
+            users.append(("with cap_net_raw", ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid,
+                                               "--clear-groups"], copy))
+        for n, (name, prefix, program) in enumerate(users):
+            with self.subTest(name):
+                segment = self.start_lab("--host-addr", "10.77.0.50/16")
+                status, out, err, _ = self.ardvix(segment, "find", prefix=prefix, program=program)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(len(out.splitlines()), 4)
+                args = ["set", DEMO_STATIC, "--mask", "255.255.0.0", "--gateway", "10.77.0.254",
+                        "--password-file", self.password_file, "--address"]
+                status, out, err, _ = self.ardvix(segment, *args, "10.77.0.50", prefix=prefix,
+                                                  program=program)
+                self.assertEqual(status, 4, out + err)
+                status, out, err, _ = self.ardvix(segment, *args, "10.77.1.%d" % (90 + n),
+                                                  prefix=prefix, program=program)
+                self.assertEqual(status, 0, out + err)
+
+
+def main():
+    global ARDVIX
+    if len(sys.argv) < 3:
+        sys.exit("usage: %s <ardvix> <camsim> [unittest names...]" % sys.argv[0])
+    ARDVIX = os.path.abspath(sys.argv[1])
+    lab.CAMSIM = os.path.abspath(sys.argv[2])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
