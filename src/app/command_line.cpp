@@ -5,11 +5,15 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: ardvix [--help | --version]\n"
+    "       ardvix find [--format table|csv|json] [--interface NAME]\n"
+    "       ardvix set MAC (--address A --mask M --gateway G | --dhcp) [--password-file F]\n"
+    "       ardvix plan check|apply PLAN.csv [--password-file F] [--report FILE]...\n"
     "\n"
     "Finds the network cameras and video servers on this PC's LAN segment by UDP\n"
     "broadcast, lists them, and changes a camera's address, gateway and mask (or\n"
     "switches it to DHCP) after probing that the new address is free.\n"
-    "Started without options, it opens its window.\n"
+    "Started without options, it opens its window; the commands find, set and plan do\n"
+    "the same from a terminal, without a display ('ardvix find --help' and so on).\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
