@@ -20,7 +20,9 @@ std::optional<std::uintmax_t> RegularFileSize(const std::string& path) {
 }  // namespace
 
 AppendFile::AppendFile(std::string path) : path_(std::move(path)) {
-  file_ = std::fopen(path_.c_str(), "a+");
+  // Binary: the lines carry their own CR LF, which a text-mode file on Windows would write
+  // as CR CR LF.
+  file_ = std::fopen(path_.c_str(), "a+b");
   if (!file_) {
     error_ = std::strerror(errno);
     return;

@@ -16,7 +16,7 @@ namespace ardvix::window {
 inline std::vector<platform::ListMenuItem> HiddenButtonMenuItems() {
   return {{IDC_VIDEO_SET, "&Video settings...", "", IDC_VIDEO_SET},
           {IDC_FIND_CAM, "&Find by MAC...", "", IDC_FIND_CAM},
-          {IDC_SAVE, "&Save list", "", IDC_SAVE},
+          {IDC_SAVE, "Save &list", "", IDC_SAVE},
           {IDC_HELP, "&Help", "", IDC_HELP}};
 }
 

@@ -36,7 +36,7 @@ class WindowMenuTest : public MainWindowTest {
 TEST_F(WindowMenuTest, BothMenusOfferTheHiddenButtonsCommandsWithAccessKeys) {
   const std::vector<std::pair<int, std::string>> commands = {{IDC_VIDEO_SET, "&Video settings..."},
                                                              {IDC_FIND_CAM, "&Find by MAC..."},
-                                                             {IDC_SAVE, "&Save list"},
+                                                             {IDC_SAVE, "Save &list"},
                                                              {IDC_HELP, "&Help"}};
   RunWindow([&](HeadlessWindow& w) {
     auto window_menu = w.system_menu();

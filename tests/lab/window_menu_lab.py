@@ -1,6 +1,6 @@
 """The commands whose buttons the window keeps hidden, from the real window's menus: a right
 click on the window's background opens its own menu, where "Video settings..." (V), "Find
-by MAC..." (F), "Save list" (S) and "Help" (H) open the boxes their buttons open and save
+by MAC..." (F), "Save list" (L) and "Help" (H) open the boxes their buttons open and save
 the list to cam.lst; the row menu offers them too. "Video settings..." is for the selected
 device only."""
 
@@ -80,7 +80,7 @@ class MenuTest(lab.WindowLabCase):
             self.choose_and_close(window, key, caption)
 
         self.open_window_menu(window)
-        window.desktop.xdotool("key", "s")
+        window.desktop.xdotool("key", "l")
         lab.wait_until(lambda: self.saved_size(window) == 3 * SAVED_LINE, 10,
                        what="cam.lst with the three rows")
 
@@ -91,7 +91,7 @@ class MenuTest(lab.WindowLabCase):
         self.open_row_menu(window, 0)
         self.choose_and_close(window, "v", VIDEO_DIALOG)
         self.open_row_menu(window, 1)
-        window.desktop.xdotool("key", "s")
+        window.desktop.xdotool("key", "l")
         lab.wait_until(lambda: self.saved_size(window) == 6 * SAVED_LINE, 10,
                        what="cam.lst with the rows appended again")
 

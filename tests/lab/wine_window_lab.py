@@ -24,8 +24,8 @@ ICMP only through the datagram socket that the namespace's ping_group_range allo
 With --generate N the segment holds N generated devices instead of the demo ones (the
 discovery burst: every one must be listed, once), and the main use is left out.
 With --screenshots, DIR gets windows_main.png (the devices found),
-windows_message.png (the box of the refused password) and windows_ping.png (the console of
-the Ping button).
+windows_message.png (the box of the refused password), windows_menu.png (the window's menu,
+a right click on its background) and windows_ping.png (the console of the Ping button).
 
 Exits 0 when every check passed, 1 on a failure, 77 when the machine cannot run it (not
 root, no wine64, no Xvfb).
@@ -810,6 +810,101 @@ def video_settings(lab):
               "one videosetc to the camera with the chosen settings (192144, 3, 100)")
 
 
+FIND_DIALOG = "Find IP"
+HELP_DIALOG = "Help"
+IDC_SAVE = 1030  # hidden: a click on its place reaches the window's background
+IDC_VIDEO_SET = 1025
+SAVED_LINE = 96 + 2  # a cam.lst line: 96 bytes and CR LF
+
+
+def window_exists(lab, caption):
+    try:
+        lab.probe("wait", caption, "0")
+        return True
+    except RuntimeError:
+        return False
+
+
+def window_menu(lab, screenshots):
+    """The commands of the hidden buttons from the window's menu (a right click on the
+    window's background opens the system menu) and from the row menu, each by its access
+    key: the boxes open and "Save list" appends the list to cam.lst. "Video settings..."
+    is greyed out until a device is selected."""
+    saved = os.path.join(lab.programs, "cam.lst")
+    size = lambda: os.path.getsize(saved) if os.path.exists(saved) else 0
+    rows = len(lab.rows())
+
+    def menu_shown():
+        try:
+            lab.probe("menu", "-", "3")
+            return True
+        except RuntimeError:
+            return False
+
+    def open_menu(right_click, what):
+        # Without a window manager the first click after a box has closed may only
+        # activate the window: one more right click then, said in the output.
+        for attempt in range(3):
+            right_click()
+            if menu_shown():
+                time.sleep(0.3)  # its own loop takes the key
+                return
+            print("%s not shown: once more" % what)
+        raise AssertionError("the %s did not open" % what)
+
+    def background_menu():
+        x, y = lab.probe("point", CAPTION, str(IDC_SAVE)).split()
+        open_menu(lambda: lab.xdotool("mousemove", x, y, "click", "3"), "window menu")
+
+    def row_menu():
+        open_menu(lambda: lab.click_row(0, button=3), "row menu")
+
+    # A click on the list takes the selection back: the item is greyed out.
+    lab.click_row(0)
+    wait_for(lambda: lab.probe("enabled", CAPTION, str(IDC_VIDEO_SET)).strip() == "0", 10,
+             "no device selected")
+    background_menu()
+    if screenshots:
+        lab.screenshot(os.path.join(screenshots, "windows_menu.png"))
+    lab.xdotool("key", "v")
+    time.sleep(1.5)
+    check(not window_exists(lab, VIDEO_DIALOG),
+          "\"Video settings...\" does nothing while no device is selected")
+    # Closes the menu if the key left it open: a click outside it, on the disabled status
+    # line, which does nothing otherwise (Escape would reach the window as Cancel).
+    x, y = lab.probe("point", CAPTION, str(IDC_STATUS)).split()
+    lab.xdotool("mousemove", x, y, "click", "1")
+    time.sleep(0.5)
+
+    for opener, key, dialog, close in ((background_menu, "f", FIND_DIALOG, IDCANCEL),
+                                       (background_menu, "h", HELP_DIALOG, IDOK_EXIT),
+                                       (row_menu, "h", HELP_DIALOG, IDOK_EXIT)):
+        opener()
+        lab.xdotool("key", key)
+        lab.probe("wait", dialog, "10")
+        lab.probe("click", dialog, str(close))
+        lab.probe("gone", dialog, "10")
+        print("menu item %s: \"%s\" opened and closed" % (key.upper(), dialog))
+
+    for opener in (background_menu, row_menu):
+        before = size()
+        opener()
+        lab.xdotool("key", "l")  # S is the system menu's Size
+        wait_for(lambda: size() == before + rows * SAVED_LINE, 10,
+                 "\"Save list\" appending %d rows to cam.lst" % rows)
+    check(size() == 2 * rows * SAVED_LINE, "\"Save list\" from both menus: %d lines" % (2 * rows))
+
+    lab.load_device(*VIDEO_CAMERA)
+    for opener in (background_menu, row_menu):
+        opener()
+        lab.xdotool("key", "v")
+        lab.probe("wait", VIDEO_DIALOG, "10")
+        lab.probe("click", VIDEO_DIALOG, str(IDCANCEL))
+        lab.probe("gone", VIDEO_DIALOG, "10")
+    check(True, "\"Video settings...\" opens the video box from both menus for the selected "
+          "device")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("win64_dir")
@@ -870,6 +965,7 @@ def main():
         other_subnet(lab)
         batch_readdress(lab)
         video_settings(lab)
+        window_menu(lab, args.screenshots)
         # Last: without a window manager the console stays on top of the window, where it
         # would take the clicks meant for the list.
         ping_console(lab, OTHER_FREE, args.screenshots)

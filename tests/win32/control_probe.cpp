@@ -14,6 +14,10 @@
 //                                                 middle of a list row's first cell, for
 //                                                 a real click there (xdotool); the list
 //                                                 scrolls the row into view first
+//   control_probe point <caption> <id>         prints the screen point "x y" at the middle
+//                                                 of a control, also a hidden one (where a
+//                                                 click reaches the dialog's background)
+//   control_probe menu - <seconds>             exit 0 once a popup menu is shown
 //   control_probe progress <caption> <id>      prints a progress bar's "position low high"
 //   control_probe selected <caption> <id>      prints the indexes of a list's selected rows
 //   control_probe items <caption> <id>         prints a drop-down's items, one a line
@@ -166,6 +170,17 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"wait" || command == L"gone") {
     return WaitFor(caption, std::wcstod(argv[3], nullptr), command == L"wait") ? 0 : 1;
   }
+  if (command == L"menu") {
+    // Popup menus are windows of the system's menu class.
+    const ULONGLONG deadline =
+        GetTickCount64() + static_cast<ULONGLONG>(std::wcstod(argv[3], nullptr) * 1000);
+    for (;;) {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      if (menu && IsWindowVisible(menu)) return 0;
+      if (GetTickCount64() >= deadline) return 1;
+      Sleep(100);
+    }
+  }
   HWND top = FindTop(caption);
   if (!top) {
     std::fprintf(stderr, "no visible dialog with caption %ls\n", caption);
@@ -245,6 +260,13 @@ int wmain(int argc, wchar_t** argv) {
     POINT point{};
     if (!RowPoint(control, static_cast<int>(std::wcstol(argv[4], nullptr, 10)), point)) return 1;
     Print(std::to_string(point.x) + " " + std::to_string(point.y) + "\n");
+    return 0;
+  }
+  if (command == L"point") {
+    RECT rect{};
+    if (!GetWindowRect(control, &rect)) return Failed("GetWindowRect") ? 0 : 1;
+    Print(std::to_string((rect.left + rect.right) / 2) + " " +
+          std::to_string((rect.top + rect.bottom) / 2) + "\n");
     return 0;
   }
   if (command == L"click") {
