@@ -23,7 +23,7 @@ void ReaddressBatch::Start(std::vector<BatchCamera> cameras, Settings settings) 
       on_result_(i, kResultCancelled);
       continue;
     }
-    if (camera.new_address == 0) {
+    if (camera.new_address == 0 && !camera.dhcp) {
       on_result_(i, camera.skipped);
       continue;
     }
@@ -32,8 +32,13 @@ void ReaddressBatch::Start(std::vector<BatchCamera> cameras, Settings settings) 
     // A device in its initial state takes no password, as in the single change.
     operation.confirm_password = camera.web_port != protocol::kInitialStateWebPort;
     operation.password = settings.password;
-    operation.request =
-        exchange::StaticSettings{camera.new_address, settings.gateway, settings.mask};
+    if (camera.dhcp) {
+      operation.request = exchange::DhcpSettings{};
+    } else {
+      operation.request = exchange::StaticSettings{
+          camera.new_address, camera.gateway ? camera.gateway : settings.gateway,
+          camera.mask ? camera.mask : settings.mask};
+    }
     operation.local_text = local_text;
     operations.push_back(std::move(operation));
     camera_of_.push_back(i);

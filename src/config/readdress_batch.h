@@ -31,6 +31,8 @@ struct BatchCamera {
   std::string web_port;                       // "one": the initial state, which takes no password
   int interface_index = 0;                    // the PC's interface it answered on
   uint32_t new_address = 0;                   // 0: none could be planned
+  uint32_t mask = 0, gateway = 0;             // 0: the batch's own (Settings)
+  bool dhcp = false;                          // switched to DHCP instead (a site plan's row)
   std::string skipped = "Occupied, skipped";  // the result when new_address is 0
 };
 

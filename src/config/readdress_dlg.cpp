@@ -1,13 +1,18 @@
 #include "config/readdress_dlg.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <variant>
 
 #include "config/readdress_plan.h"
 #include "config/readdress_template.h"
 #include "nettools/arp_cache_flush.h"
 #include "nettools/batch_probe.h"
 #include "nettools/ping_messages.h"
+#include "platform/file_open.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
 #include "protocol/device_record.h"
@@ -81,7 +86,9 @@ void CReaddressDlg::OnInitDialog() {
 }
 
 void CReaddressDlg::OnControlCommand(int control_id) {
-  if (control_id == IDC_RA_START) {
+  if (control_id == IDC_RA_IMPORT) {
+    ImportPlan();
+  } else if (control_id == IDC_RA_START) {
     OnStart();
   } else if (control_id == IDC_RA_SAVE) {
     SaveCsv();
@@ -102,14 +109,36 @@ void CReaddressDlg::OnCancel() {
 void CReaddressDlg::SetStatus(const std::string& text) { wnd().SetText(IDC_RA_STATUS, text); }
 
 void CReaddressDlg::EnableInputs(bool enable) {
-  for (int id : {IDC_RA_FIRST, IDC_RA_MASK, IDC_RA_GATEWAY, IDC_RA_PASSWORD, IDC_RA_START}) {
-    wnd().EnableControl(id, enable);
+  for (int id :
+       {IDC_RA_FIRST, IDC_RA_MASK, IDC_RA_GATEWAY, IDC_RA_PASSWORD, IDC_RA_START, IDC_RA_IMPORT}) {
+    // With a plan the range's fields play no part.
+    const bool range_field = id == IDC_RA_FIRST || id == IDC_RA_MASK || id == IDC_RA_GATEWAY;
+    wnd().EnableControl(id, enable && !(plan_imported_ && range_field));
   }
+}
+
+std::optional<std::string> CReaddressDlg::CheckedPassword() {
+  platform::Window& w = wnd();
+  const std::string typed = w.GetText(IDC_RA_PASSWORD);
+  bool needs_password = false;
+  for (const auto& camera : c_.cameras)
+    needs_password |= camera.web_port != protocol::kInitialStateWebPort;
+  if (typed.empty() && needs_password) {
+    w.MessageBox(kInputPassword);
+    return std::nullopt;
+  }
+  const auto password = platform::Utf8ToCp949(typed);
+  if (!password) w.MessageBox(kUnsendablePasswordText);
+  return password;
 }
 
 void CReaddressDlg::OnStart() {
   platform::Window& w = wnd();
   if (probing_ || batch_->running() || ran_ || c_.cameras.empty()) return;
+  if (plan_imported_) {
+    if (const auto password = CheckedPassword()) StartFromPlan(*password);
+    return;
+  }
   const auto first = FieldAddress(w.GetIpAddress(IDC_RA_FIRST));
   const auto mask = FieldAddress(w.GetIpAddress(IDC_RA_MASK));
   const auto gateway = FieldAddress(w.GetIpAddress(IDC_RA_GATEWAY));
@@ -117,19 +146,8 @@ void CReaddressDlg::OnStart() {
     w.MessageBox(kIncorrectConfiguration);
     return;
   }
-  const std::string typed = w.GetText(IDC_RA_PASSWORD);
-  bool needs_password = false;
-  for (const auto& camera : c_.cameras)
-    needs_password |= camera.web_port != protocol::kInitialStateWebPort;
-  if (typed.empty() && needs_password) {
-    w.MessageBox(kInputPassword);
-    return;
-  }
-  const auto password = platform::Utf8ToCp949(typed);
-  if (!password) {
-    w.MessageBox(kUnsendablePasswordText);
-    return;
-  }
+  const auto password = CheckedPassword();
+  if (!password) return;
 
   std::vector<uint32_t> current;
   for (const auto& camera : c_.cameras)
@@ -165,10 +183,117 @@ void CReaddressDlg::OnStart() {
   c_.pinger->StartBatchProbe(probed_, w.notification_target(), c_.cameras.front().interface_index);
 }
 
+void CReaddressDlg::ImportPlan() {
+  platform::Window& w = wnd();
+  if (probing_ || batch_->running() || ran_) return;
+  const std::string path = w.AskOpenFileName("Import plan", "CSV files (*.csv)");
+  if (path.empty()) return;
+  std::string text;
+  if (std::FILE* file = platform::OpenFile(path, "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= kMaxPlanBytes)
+      text.append(buffer, n);
+    std::fclose(file);
+  } else {
+    w.MessageBox("The plan " + path + " could not be read: " + std::strerror(errno));
+    return;
+  }
+  const auto parsed = ParseSitePlan(text);
+  if (const auto* error = std::get_if<PlanError>(&parsed)) {
+    w.MessageBox("The plan " + path + " was not taken (line " + std::to_string(error->line) + ": " +
+                 error->message + ").");
+    return;
+  }
+  const SitePlan& plan = std::get<SitePlan>(parsed);
+  planned_.assign(c_.cameras.size(), std::nullopt);
+  size_t found = 0;
+  for (size_t i = 0; i < c_.cameras.size(); ++i) {
+    const auto mac = NormalizeMac(c_.cameras[i].mac);
+    for (const PlanRow& row : plan.rows) {
+      if (mac && row.mac == *mac) planned_[i] = row;
+    }
+    found += planned_[i].has_value();
+    rows_[i].new_address = !planned_[i]        ? ""
+                           : planned_[i]->dhcp ? "dhcp"
+                                               : platform::DottedQuad(planned_[i]->address);
+    rows_[i].result = planned_[i] ? "" : "Not in the plan";
+    w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
+    w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaResultColumn, rows_[i].result);
+  }
+  plan_imported_ = true;
+  EnableInputs(true);
+  SetStatus("Plan imported: " + std::to_string(found) + " of " + std::to_string(c_.cameras.size()) +
+            " cameras have a row in it.");
+}
+
+void CReaddressDlg::StartFromPlan(const std::string& password) {
+  settings_.password = password;
+  probed_.clear();
+  for (size_t i = 0; i < c_.cameras.size(); ++i) {
+    if (planned_[i] && !planned_[i]->dhcp) probed_.push_back(planned_[i]->address);
+  }
+  EnableInputs(false);
+  probing_ = true;
+  ran_ = true;
+  SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
+  c_.shell->Run(nettools::kArpFlushCommand);
+  c_.pinger->StartBatchProbe(probed_, wnd().notification_target(),
+                             c_.cameras.front().interface_index);
+}
+
+// Each planned camera gets its row's settings when its address was probed free (or is its
+// own); DHCP needs no free address.
+std::vector<BatchCamera> CReaddressDlg::PlannedCameras(
+    const std::vector<nettools::ProbeVerdict>& verdicts) {
+  std::vector<BatchCamera> cameras;
+  size_t probe_index = 0;
+  std::vector<uint32_t> given;
+  for (size_t i = 0; i < c_.cameras.size(); ++i) {
+    const auto& camera = c_.cameras[i];
+    BatchCamera batch_camera{camera.mac, camera.id, camera.address, camera.web_port,
+                             camera.interface_index};
+    const auto& row = planned_[i];
+    if (!row) {
+      batch_camera.skipped = "Not in the plan";
+    } else if (row->dhcp) {
+      batch_camera.dhcp = true;
+    } else {
+      const auto verdict = probe_index < verdicts.size() ? verdicts[probe_index]
+                                                         : nettools::ProbeVerdict::kNotProbed;
+      ++probe_index;
+      const bool own = platform::ParseDottedQuad(camera.address) == row->address;
+      const bool twice = std::find(given.begin(), given.end(), row->address) != given.end();
+      if (twice) {
+        batch_camera.skipped = "Planned twice, skipped";
+      } else if (own || verdict == nettools::ProbeVerdict::kFree) {
+        batch_camera.new_address = row->address;
+        batch_camera.mask = row->mask;
+        batch_camera.gateway = row->gateway;
+        given.push_back(row->address);
+      } else if (verdict == nettools::ProbeVerdict::kInUse) {
+        batch_camera.skipped = kResultOccupied;
+      } else {
+        batch_camera.skipped = "Not probed, skipped";
+      }
+    }
+    cameras.push_back(std::move(batch_camera));
+  }
+  return cameras;
+}
+
 void CReaddressDlg::OnProbeDone(const std::string& verdict_text) {
   if (!probing_) return;
   probing_ = false;
   const std::vector<nettools::ProbeVerdict> verdicts = nettools::ParseVerdictText(verdict_text);
+  if (plan_imported_) {
+    occupied_.clear();
+    SetStatus("Changing the cameras.....");
+    if (cancel_requested_) batch_->Cancel();
+    batch_->Start(PlannedCameras(verdicts), settings_);
+    return;
+  }
+
   std::vector<uint32_t> free_addresses, in_use;
   bool any_not_probed = false;
   for (size_t i = 0; i < probed_.size(); ++i) {

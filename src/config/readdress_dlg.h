@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/readdress_batch.h"
 #include "config/readdress_csv.h"
+#include "config/site_plan.h"
+#include "nettools/batch_probe.h"
 #include "nettools/ping_worker.h"
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
@@ -64,6 +67,11 @@ class CReaddressDlg : public window::DialogBase {
 
  private:
   void OnStart();
+  // "Import plan...": each camera's row of a site plan instead of a range.
+  void ImportPlan();
+  void StartFromPlan(const std::string& password);
+  std::vector<BatchCamera> PlannedCameras(const std::vector<nettools::ProbeVerdict>& verdicts);
+  std::optional<std::string> CheckedPassword();
   void OnProbeDone(const std::string& verdict_text);
   void SetResult(size_t camera, const std::string& result);
   void OnBatchFinished();
@@ -78,6 +86,8 @@ class CReaddressDlg : public window::DialogBase {
   std::vector<uint32_t> sequence_;  // the addresses the plan may use, in order
   std::vector<uint32_t> probed_;    // the addresses sent to the probe
   ReaddressBatch::Settings settings_;
+  std::vector<std::optional<PlanRow>> planned_;  // per camera, from an imported plan
+  bool plan_imported_ = false;
   std::string occupied_;  // the addresses found in use, for the status line
   size_t done_ = 0;
   bool probing_ = false;

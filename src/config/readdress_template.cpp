@@ -33,6 +33,8 @@ const DialogTemplate& ReaddressTemplate() {
         label("Password", 175, 10),
         {IDC_RA_PASSWORD, ControlKind::kEdit, "", 220, 10, 90, 13,
          kBorder | kPassword | kAutoHScroll, nullptr},
+        {IDC_RA_IMPORT, ControlKind::kPushButton, "Import plan...", 175, 27, 60, 14, kStyleNone,
+         nullptr},
         {IDC_RA_START, ControlKind::kDefPushButton, "Start", 175, 44, 40, 14, kStyleNone, nullptr},
         {kIdCancel, ControlKind::kPushButton, "Cancel", 220, 44, 40, 14, kStyleNone, nullptr},
         {IDC_RA_SAVE, ControlKind::kPushButton, "Save CSV...", 265, 44, 45, 14, kDisabled, nullptr},

@@ -15,6 +15,7 @@ inline constexpr int IDC_RA_SAVE = 1106;
 inline constexpr int IDC_RA_RESULTS = 1107;
 inline constexpr int IDC_RA_PROGRESS = 1108;
 inline constexpr int IDC_RA_STATUS = 1109;
+inline constexpr int IDC_RA_IMPORT = 1110;
 
 // Columns of the results table.
 inline constexpr int kRaMacColumn = 0;

@@ -184,6 +184,9 @@ class Window {
   // chose, or "" when they cancelled.
   virtual std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
                                       const std::string& filter) = 0;
+  // The desktop's file dialog for an existing file to read, modally over this window.
+  // Returns the path the operator chose, or "" when they cancelled.
+  virtual std::string AskOpenFileName(const std::string& title, const std::string& filter) = 0;
 
   // The desktop's clipboard.
   virtual void SetClipboardText(const std::string& utf8) = 0;

@@ -279,6 +279,58 @@ TEST_F(ReaddressTest, NothingIsSentToAnAddressThatWasNotProbedFree) {
   });
 }
 
+// "Import plan...": each selected camera takes its row of a site plan (its own address,
+// mask and gateway, or DHCP) instead of an address of a range; a camera without a row gets
+// nothing, and a plan that cannot be read changes nothing.
+TEST_F(ReaddressTest, AnImportedPlanGivesEachCameraItsRow) {
+  const auto plan = std::filesystem::current_path() / "plan.csv";
+  std::ofstream(plan) << "MAC,address,mask,gateway,name\n"
+                         "00:11:22:33:44:01,10.1.3.10,255.255.255.0,10.1.3.1,door\n"
+                         "00:11:22:33:44:02,dhcp,,,hall\n"
+                         "00:11:22:33:44:09,10.1.3.11,255.255.255.0,10.1.3.1,elsewhere\n";
+  const auto bad = std::filesystem::current_path() / "bad.csv";
+  std::ofstream(bad)
+      << "MAC,address,mask,gateway\n00:11:22:33:44:01,10.1.3.300,255.0.0.0,10.1.3.1\n";
+  RunWindow([&](HeadlessWindow& w) {
+    ListCameras(w);
+    OpenDialog(w, {0, 1, 2}, [&](HeadlessWindow& d) {
+      env.backend.open_file_answer = bad.string();
+      ASSERT_TRUE(d.Click(IDC_RA_IMPORT));
+      EXPECT_EQ(Column(d, kRaNewColumn), (std::vector<std::string>{"", "", ""}));
+
+      env.backend.open_file_answer = plan.string();
+      ASSERT_TRUE(d.Click(IDC_RA_IMPORT));
+      EXPECT_EQ(Column(d, kRaNewColumn), (std::vector<std::string>{"10.1.3.10", "dhcp", ""}));
+      EXPECT_EQ(d.GetText(IDC_RA_STATUS), "Plan imported: 2 of 3 cameras have a row in it.");
+      EXPECT_FALSE(d.IsControlEnabled(IDC_RA_FIRST));
+      d.TypeText(IDC_RA_PASSWORD, "pw");
+      ASSERT_TRUE(d.Click(IDC_RA_START));
+      ASSERT_EQ(pinger().batch_jobs.size(), 1u);
+      EXPECT_EQ(pinger().batch_jobs[0].targets, std::vector<uint32_t>{Ip(10, 1, 3, 10)});
+      pinger().FinishBatch("f");
+      env.backend.Pump();
+      EXPECT_FALSE(RequestTo("pwconfirm", 3));
+      AnswerCredential(1, "OK");
+      AnswerCredential(2, "OK");
+      EXPECT_EQ(Text(*RequestTo("ipaddrset", 1)),
+                std::string("ipaddrsetMAC00:11:22:33:44:01address 10.1.3.10\ngateway "
+                            "10.1.3.1\nnetmask 255.255.255.0\n") +
+                    kLocal);
+      const auto dhcp = SentWord("dynamcset");
+      ASSERT_EQ(dhcp.size(), 1u);
+      env.network.Deliver(dhcp[0].local_port, AnswerDatagram(0xFC, kLocal), "10.1.1.22", 7005);
+      AnswerAddressSet(1);
+      EXPECT_EQ(Column(d, kRaResultColumn),
+                (std::vector<std::string>{"Changed", "Changed", "Not in the plan"}));
+      d.PressEscape();
+    });
+    w.Click(IDOK_EXIT);
+  });
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("was not taken (line 2: bad address '10.1.3.300')"), std::string::npos)
+      << Boxes()[0];
+}
+
 struct Refusal {
   const char* name;
   std::string first, mask;

@@ -92,6 +92,9 @@ class HeadlessBackend : public platform::UiBackend {
   // suggested names it was asked with.
   std::string save_file_answer;
   std::vector<std::pair<std::string, std::string>> save_file_requests;
+  // What Window::AskOpenFileName answers ("": cancelled), and the titles it was asked with.
+  std::string open_file_answer;
+  std::vector<std::string> open_file_requests;
   // What Window::OpenUrl answers (false: as if no browser could be started).
   bool open_url_succeeds = true;
 

@@ -215,6 +215,12 @@ std::string HeadlessWindow::AskSaveFileName(const std::string& title,
   return backend_.save_file_answer;
 }
 
+std::string HeadlessWindow::AskOpenFileName(const std::string& title,
+                                            const std::string& /*filter*/) {
+  backend_.open_file_requests.push_back(title);
+  return backend_.open_file_answer;
+}
+
 void HeadlessWindow::SetListRowMenu(int list_id, const std::vector<platform::ListMenuItem>& items) {
   if (auto* c = Find(list_id)) c->row_menu = items;
 }

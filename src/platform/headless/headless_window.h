@@ -89,6 +89,7 @@ class HeadlessWindow : public platform::Window {
   // Recorded by the backend and answered with its save_file_answer.
   std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
                               const std::string& filter) override;
+  std::string AskOpenFileName(const std::string& title, const std::string& filter) override;
   std::shared_ptr<platform::NotificationTarget> notification_target() override;
 
   // --- Driver: the operator's actions. ---

@@ -712,6 +712,13 @@ std::string QtWindow::AskSaveFileName(const std::string& title, const std::strin
       .toStdString();
 }
 
+std::string QtWindow::AskOpenFileName(const std::string& title, const std::string& filter) {
+  if (!surface_) return {};
+  return QFileDialog::getOpenFileName(surface_, QString::fromStdString(title), QString(),
+                                      QString::fromStdString(filter))
+      .toStdString();
+}
+
 void QtWindow::SetClipboardText(const std::string& utf8) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) {
     clipboard->setText(QString::fromStdString(utf8));

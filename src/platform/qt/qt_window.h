@@ -82,6 +82,7 @@ class QtWindow : public Window {
   void SetProgress(int id, int value, int maximum) override;
   std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
                               const std::string& filter) override;
+  std::string AskOpenFileName(const std::string& title, const std::string& filter) override;
 
   std::shared_ptr<NotificationTarget> notification_target() override;
 

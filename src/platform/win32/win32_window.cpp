@@ -986,6 +986,28 @@ std::string Win32Window::AskSaveFileName(const std::string& title,
   return Narrow(path);
 }
 
+std::string Win32Window::AskOpenFileName(const std::string& title, const std::string& filter) {
+  if (!hwnd_) return {};
+  const SaveFilter kinds = SaveFilterOf(filter);
+  const std::wstring wide_title = Widen(title);
+  std::wstring path(32768, L'\0');  // long paths too
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = hwnd_;
+  dialog.lpstrFilter = kinds.filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = static_cast<DWORD>(path.size());
+  dialog.lpstrTitle = wide_title.c_str();
+  // The program's files are named relative to the working folder, which the dialog must
+  // not move.
+  dialog.Flags =
+      OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameW(&dialog)) return {};  // cancelled (or the dialog failed)
+  path.resize(wcsnlen(path.c_str(), path.size()));
+  return Narrow(path);
+}
+
 void Win32Window::SetClipboardText(const std::string& utf8) {
   if (!OpenClipboard(hwnd_)) return;
   EmptyClipboard();

@@ -81,6 +81,7 @@ class Win32Window : public Window {
   void ShowTextWindow(const std::string& title, const std::string& utf8) override;
   std::string AskSaveFileName(const std::string& title, const std::string& suggested_name,
                               const std::string& filter) override;
+  std::string AskOpenFileName(const std::string& title, const std::string& filter) override;
   void SetClipboardText(const std::string& utf8) override;
   bool OpenUrl(const std::string& url) override;
   std::shared_ptr<NotificationTarget> notification_target() override;
