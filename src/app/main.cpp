@@ -58,7 +58,11 @@ int RunCommand(const std::vector<std::string>& args) {
   };
   context.out = &std::cout;
   context.err = &std::cerr;
-  context.in = &std::cin;
+  context.read_input_line = []() -> std::optional<std::string> {
+    std::string line;
+    if (!std::getline(std::cin, line)) return std::nullopt;
+    return line;
+  };
   context.input_is_terminal = platform::StandardInputIsTerminal();
   context.read_hidden = platform::ReadHiddenLine;
   const int status = app::RunCliCommand(context, args);

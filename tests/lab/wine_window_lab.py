@@ -32,6 +32,8 @@ root, no wine64, no Xvfb).
 """
 
 import argparse
+import csv
+import io
 import os
 import secrets
 import select
@@ -272,7 +274,7 @@ class WineLab:
         if self.generate:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
-            options = ["--devices", empty, "--generate", str(self.generate)]
+            options = ["--devices", empty, "--generate", str(self.generate), "--move-address"]
         run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
             env=self.lab_env())
         self.lab_up = True
@@ -905,6 +907,38 @@ def window_menu(lab, screenshots):
           "device")
 
 
+def command_line(lab, count):
+    """ardvix.exe find and set from the prefix's console, beside the window: the same
+    engine, its output on the inherited standard handles, its exit statuses."""
+    exe = os.path.join(lab.programs, "ardvix.exe")
+    password = os.path.join(lab.programs, "password.txt")
+    with open(password, "w") as out:
+        out.write("1234\n")
+    if lab.account is not None:
+        os.chown(password, *lab.account)
+
+    def ardvix(*args, stdin=None):
+        done = subprocess.run(lab.in_pc(["wine64", exe] + list(args)), input=stdin,
+                              capture_output=True, timeout=180, cwd=lab.programs)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    started = time.monotonic()
+    status, out = ardvix("find", "--format", "csv")
+    rows = list(csv.DictReader(io.StringIO(out, newline="")))
+    check(status == 0 and len(rows) == count and len({r["mac"] for r in rows}) == count,
+          "ardvix.exe find lists the %d devices as CSV on its standard output (%.1f s)" %
+          (len(rows), time.monotonic() - started))
+    camera = "02:CA:00:00:00:01"  # the first generated device, at 10.77.1.1
+    move = ["--mask", "255.255.0.0", "--gateway", "10.77.0.254"]
+    status, out = ardvix("set", camera, "--address", "10.77.9.1", *move, stdin=b"4321\n")
+    check(status == 3 and "password refused" in out,
+          "ardvix.exe set with a wrong password from standard input: status 3 (%s)" % out.strip())
+    status, out = ardvix("set", camera, "--address", "10.77.9.1", *move, "--password-file",
+                         password)
+    check(status == 0 and "10.77.9.1" in lab.device_addresses(),
+          "ardvix.exe set moves the camera: status %d (%s)" % (status, out.strip()))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("win64_dir")
@@ -951,6 +985,7 @@ def main():
             check(len(rows) == args.generate and
                   len({r[1].upper() for r in rows}) == args.generate,
                   "the burst of %d announcements: every device listed, once" % args.generate)
+            command_line(lab, args.generate)
             return finish(lab)
         expected = demo_devices(lab.devices_file)
         found = wait_for(lambda: {(r[0], r[1].upper()) for r in lab.rows()} == expected and

@@ -1,11 +1,14 @@
 #include "app/cli/cli_common.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
 #include "nettools/local_address.h"
+#include "platform/file_open.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
 
@@ -120,17 +123,29 @@ std::vector<ReportedDevice> Reported(CliContext& c, const discovery::FinderResul
   return reported;
 }
 
+std::optional<std::string> ReadWholeFile(CliContext& c, const std::string& path, size_t max_bytes) {
+  std::FILE* file = platform::OpenFile(path, "rb");
+  if (file == nullptr) {
+    *c.err << "ardvix: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= max_bytes)
+    text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
 std::optional<std::string> ReadPassword(CliContext& c, const std::optional<std::string>& file) {
   std::string typed;
   if (file) {
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-      *c.err << "ardvix: cannot read the password file " << *file << "\n";
-      return std::nullopt;
-    }
-    std::getline(in, typed);
+    const auto text = ReadWholeFile(c, *file, 4096);
+    if (!text) return std::nullopt;
+    typed = text->substr(0, text->find('\n'));
   } else if (!c.input_is_terminal) {
-    if (!std::getline(*c.in, typed)) typed.clear();
+    typed = c.read_input_line ? c.read_input_line().value_or("") : "";
   } else {
     const auto line = c.read_hidden ? c.read_hidden("Password: ") : std::nullopt;
     if (!line) {

@@ -39,6 +39,10 @@ std::string InterfaceName(CliContext& c, int index);
 // The index of the named interface; nullopt (after a message) when there is none.
 std::optional<int> InterfaceIndex(CliContext& c, const std::string& name);
 
+// The whole of a file named by a UTF-8 path, at most max_bytes + 1 of it; nullopt (after a
+// message) when it cannot be read.
+std::optional<std::string> ReadWholeFile(CliContext& c, const std::string& path, size_t max_bytes);
+
 // Discovery to its end. Devices heard on another interface than `only_interface` (when not 0)
 // are left out.
 discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface);

@@ -32,7 +32,8 @@ struct CliContext {
 
   std::ostream* out = nullptr;
   std::ostream* err = nullptr;
-  std::istream* in = nullptr;
+  // One line of standard input (without its line end); nullopt at its end.
+  std::function<std::optional<std::string>()> read_input_line;
   bool input_is_terminal = false;
   // Asks on the terminal without showing what is typed; nullopt without a terminal.
   std::function<std::optional<std::string>(const std::string& prompt)> read_hidden;

@@ -1,7 +1,6 @@
 #include "app/cli/cli_plan.h"
 
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include "app/cli/cli_common.h"
 #include "app/cli/cli_exchange.h"
 #include "config/readdress_batch.h"
+#include "config/readdress_csv.h"
 #include "config/site_plan.h"
 #include "platform/host_info.h"
 
@@ -146,10 +146,10 @@ void PrintCheck(std::ostream& out, const CheckResult& result) {
 
 std::string Now() {
   const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  // One thread: the C library's one static result is not shared.
+  const std::tm* tm = std::localtime(&t);
+  char text[32] = "";
+  if (tm != nullptr) std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", tm);
   return text;
 }
 
@@ -208,13 +208,9 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
       return kExitUsage;
     }
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *c.err << "ardvix plan: cannot read " << path << "\n";
-    return kExitUsage;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto parsed = config::ParseSitePlan(text);
+  const auto text = ReadWholeFile(c, path, config::kMaxPlanBytes);
+  if (!text) return kExitUsage;
+  auto parsed = config::ParseSitePlan(*text);
   if (const auto* error = std::get_if<config::PlanError>(&parsed)) {
     *c.err << path << ":" << error->line << ": " << error->message << "\n";
     return kExitUsage;
@@ -298,9 +294,11 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
   }
   for (const auto& file : reports) {
     const bool json = file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << (json ? ReportJson(report) : ReportCsv(report));
-    if (!out) *c.err << "ardvix plan: the report could not be written to " << file << "\n";
+    const std::string error =
+        config::WriteTextFile(file, json ? ReportJson(report) : ReportCsv(report));
+    if (!error.empty()) {
+      *c.err << "ardvix plan: the report could not be written to " << file << ": " << error << "\n";
+    }
   }
   *c.out << verified_count << " of " << planned << " planned devices verified with their planned "
          << "settings; " << checked.problems << " problems\n";
