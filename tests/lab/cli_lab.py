@@ -223,20 +223,20 @@ class CliLabTest(unittest.TestCase):
         self.assertNotIn("10.77.2.200", segment.device_addresses())
         print("plan apply, 50 cameras: %.1f s" % took)
 
-    def test_as_a_normal_user_without_and_with_the_capability(self):
+    def test_as_a_normal_user_and_with_only_the_installed_capability(self):
         account = lab_account.lab_account()
         users = [("without capability", lab_account.as_account(account), ARDVIX)]
         setcap = shutil.which("setcap")
         if setcap:
-            # The package's capability on a copy the account can run; setpriv keeps the
-            # bounding set so that the file's capability takes effect.
+            # The package's capability on a copy of the program, started as the window lab
+            # starts an installed program: user id 0 gives no capability (securebits
+            # noroot), so the program has exactly what its file grants.
             copy = os.path.join(self.scratch, "ardvix")
             shutil.copy(ARDVIX, copy)
             os.chmod(copy, 0o755)
             subprocess.run([setcap, "cap_net_raw+ep", copy], check=True, timeout=30)
-            uid, gid = account
-            users.append(("with cap_net_raw", ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid,
-                                               "--clear-groups"], copy))
+            users.append(("with cap_net_raw", ["setpriv", "--securebits=+noroot,+noroot_locked",
+                                               "--inh-caps=-all", "--ambient-caps=-all"], copy))
         for n, (name, prefix, program) in enumerate(users):
             with self.subTest(name):
                 segment = self.start_lab("--host-addr", "10.77.0.50/16")
