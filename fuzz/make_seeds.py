@@ -143,12 +143,47 @@ NEIGHBOUR = {
     "other_address_incomplete": WANTED + neighbour([10, 1, 1, 78], state=0x01, lladdr=False),
 }
 
+def probe_matches(relates=b"urn:uuid:6b1c2a3e-0000-4000-8000-000000000001", matches=None,
+                  prolog=b'<?xml version="1.0" encoding="UTF-8"?>'):
+    if matches is None:
+        matches = (b"<d:ProbeMatch><a:EndpointReference><a:Address>urn:uuid:cam-1</a:Address>"
+                   b"</a:EndpointReference><d:Types>dn:NetworkVideoTransmitter</d:Types>"
+                   b"<d:Scopes>onvif://www.onvif.org/name/Lobby%20Cam "
+                   b"onvif://www.onvif.org/hardware/NV-2000</d:Scopes>"
+                   b"<d:XAddrs>http://10.77.1.40/onvif/device_service "
+                   b"http://192.168.7.20:8080/onvif</d:XAddrs>"
+                   b"<d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch>")
+    return (prolog +
+            b'<s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope" '
+            b'xmlns:a="http://schemas.xmlsoap.org/ws/2004/08/addressing" '
+            b'xmlns:d="http://schemas.xmlsoap.org/ws/2005/04/discovery" '
+            b'xmlns:dn="http://www.onvif.org/ver10/network/wsdl"><s:Header>'
+            b"<a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</a:Action>"
+            b"<a:MessageID>urn:uuid:reply-1</a:MessageID><a:RelatesTo>" + relates +
+            b"</a:RelatesTo></s:Header><s:Body><d:ProbeMatches>" + matches +
+            b"</d:ProbeMatches></s:Body></s:Envelope>")
+
+
+PROBE_MATCHES = {
+    "one_match": probe_matches(),
+    "two_matches_cdata": probe_matches(matches=probe_matches().split(b"<d:ProbeMatches>")[1]
+                                       .split(b"</d:ProbeMatches>")[0].replace(
+                                           b"urn:uuid:cam-1", b"<![CDATA[urn:uuid:cam-2]]>") * 2),
+    "entity_declarations": probe_matches(prolog=b'<?xml version="1.0"?><!DOCTYPE s:Envelope '
+                                         b'[<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;&a;">]>'),
+    "deep": probe_matches(matches=b"<d:ProbeMatch>" + b"<x>" * 20 + b"</x>" * 20 +
+                          b"</d:ProbeMatch>"),
+    "truncated": probe_matches()[:400],
+}
+
+
 TARGETS = {f"fuzz_window_{k}": v for k, v in WINDOW.items()}
 TARGETS.update({
     "fuzz_icmp_reply": ICMP,
     "fuzz_interface_report": REPORT,
     "fuzz_address_text": ADDRESS,
     "fuzz_neighbour_messages": NEIGHBOUR,
+    "fuzz_probe_matches": PROBE_MATCHES,
 })
 
 for target, seeds in TARGETS.items():

@@ -35,7 +35,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cl
   -DARDVIX_FUZZ=ON -DARDVIX_WITH_QT=OFF -DARDVIX_TESTS=OFF -DARDVIX_WERROR=ON >/dev/null
 all=(fuzz_address_text fuzz_interface_report fuzz_neighbour_messages fuzz_icmp_reply
   fuzz_window_discovery fuzz_window_credential fuzz_window_ipchange fuzz_window_videoset
-  fuzz_window_findbymac fuzz_site_plan)
+  fuzz_window_findbymac fuzz_site_plan fuzz_probe_matches)
 ((${#targets[@]})) || targets=("${all[@]}")
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
@@ -62,7 +62,8 @@ for t in "${targets[@]}"; do
     [[ -z $seconds ]] || limit+=(-max_total_time="$seconds")
   fi
   mkdir -p "$corpus" "$findings"
-  case $t in fuzz_window_*) max_len=4096 ;; *) max_len=2048 ;; esac
+  # WS-Discovery answers are a few KiB; room past the 32 KiB bound reaches the oversize path.
+  case $t in fuzz_window_*) max_len=4096 ;; fuzz_probe_matches) max_len=40000 ;; *) max_len=2048 ;; esac
   log=$build/$t.log
   rc=0
   (cd "$work" && nice -n 10 "$build/fuzz/$t" "${limit[@]}" -max_len="$max_len" -timeout=20 \

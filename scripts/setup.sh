@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum fonts-dejavu-core xvfb xauth imagemagick
   iproute2 iputils-ping procps
+  libxml2-dev ieee-data
   python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xdotool
   lintian desktop-file-utils appstream
 )
