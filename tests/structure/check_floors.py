@@ -16,6 +16,8 @@ FLOORS = [
 FLOOR_OF = {folder: level for level, folders in enumerate(FLOORS) for folder in folders}
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q[A-Za-z]*')
+# Third-party parsers stay behind the platform layer too (the XML reader).
+PARSER_INCLUDE = re.compile(r'^\s*#\s*include\s+<(libxml/|xmllite\.h)')
 
 
 def problems(src: pathlib.Path):
@@ -31,6 +33,8 @@ def problems(src: pathlib.Path):
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             if QT_INCLUDE.match(line) and not in_qt_backend:
                 yield f"{relative}:{number}: Qt outside src/platform/qt: {line.strip()}"
+            if PARSER_INCLUDE.match(line) and folder != "platform":
+                yield f"{relative}:{number}: an XML library outside src/platform: {line.strip()}"
             match = PROJECT_INCLUDE.match(line)
             if not match:
                 continue
