@@ -13,8 +13,10 @@ namespace ardvix::platform {
 
 namespace {
 
-// Errors are counted by the reader's result; libxml2 prints nothing.
+// Errors are counted by the reader's result; libxml2 prints nothing (its default handlers
+// write to standard error, encoding errors through the generic one).
 void IgnoreError(void*, xmlErrorPtr) {}
+void IgnoreGenericError(void*, const char*, ...) {}
 
 std::string Text(const xmlChar* text) {
   return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
@@ -34,6 +36,9 @@ XmlParseResult ParseXml(std::span<const uint8_t> document, const XmlLimits& limi
   }
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
+  // libxml2 keeps these per thread: set them on the thread that parses.
+  xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+  xmlSetStructuredErrorFunc(nullptr, IgnoreError);
 
   // No XML_PARSE_NOENT (entities are not substituted), no DTDLOAD, DTDATTR or DTDVALID (no
   // DTD is read), NONET (nothing is fetched), no HUGE (the parser's own limits stay on).
