@@ -1,6 +1,7 @@
 #include "discovery/discovery_flow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "nettools/arp_cache_flush.h"
 #include "platform/text_codec.h"
@@ -81,7 +82,7 @@ void DiscoveryFlow::ShowCount() {
 }
 
 void DiscoveryFlow::NoticeOnce(const std::string& answer, const std::string& text) {
-  if (noticed_.insert(answer).second) {
+  if (noticed_.size() < kMaxNoticed && noticed_.insert(std::hash<std::string>{}(answer)).second) {
     state_.out->ShowNotice(text);
   } else {
     state_.out->AppendLine(text);

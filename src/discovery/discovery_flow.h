@@ -9,9 +9,10 @@
 // many devices are listed. A device that answers several copies keeps its one row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "discovery/device_list.h"
 #include "ui/main_window_state.h"
@@ -44,19 +45,21 @@ class DiscoveryFlow {
 
  private:
   // Shows a box for an odd answer once per press: the same answer (source and bytes) to
-  // another copy of the request only goes to the log.
+  // another copy of the request only goes to the log, and so does every odd answer once a
+  // press has seen kMaxNoticed different ones (a flood on a channel that stays open).
   void NoticeOnce(const std::string& answer, const std::string& text);
+  static constexpr size_t kMaxNoticed = 4096;
   // "<n> devices" in the status line, unless another text than this press's own stands
   // there (a flow's message is not overwritten) or nothing is listed.
   void ShowCount();
 
   window::MainWindowState& state_;
   DeviceList& list_;
-  window::FrameBuffer request_{};  // the bytes of this press's request, for every copy
-  int copies_left_ = 0;            // copies still to send
-  bool settled_ = false;           // the last copy's answers are in: the count is shown
-  std::string count_text_;         // the count this press last wrote to the status line
-  std::set<std::string> noticed_;  // source and bytes of the odd answers boxed this press
+  window::FrameBuffer request_{};       // the bytes of this press's request, for every copy
+  int copies_left_ = 0;                 // copies still to send
+  bool settled_ = false;                // the last copy's answers are in: the count is shown
+  std::string count_text_;              // the count this press last wrote to the status line
+  std::unordered_set<size_t> noticed_;  // hashes of the odd answers boxed this press
 };
 
 }  // namespace ardvix::discovery

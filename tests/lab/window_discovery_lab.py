@@ -13,6 +13,17 @@ PLAIN_CAMERA = "ip=10.77.1.20 mac=00:1A:2B:3C:4D:20 id=admin password=1234 gatew
 EXTRA_CAMERA = "ip=10.77.200.1 mac=00:1A:2B:3C:4D:C8 id=admin password=1234 gateway=10.77.0.254"
 
 
+def settled_count(window, timeout):
+    """Waits for the count that the status line shows once the answers have settled."""
+    def count():
+        try:
+            status = window.status()
+        except AssertionError:
+            return None  # a thousand rows arriving: the accessible tree is being rebuilt
+        return status if status.endswith(" devices") or status.endswith(" device") else None
+    return lab.wait_until(count, timeout, interval=0.5, what="the count in the status line")
+
+
 class DiscoveryTest(lab.WindowLabCase):
 
     def test_lists_every_camera_with_its_fields(self):
@@ -101,7 +112,7 @@ class DiscoveryTest(lab.WindowLabCase):
         # The rows come after the one pause that follows the first answer.
         self.assertGreaterEqual(first_row, 5.0)
 
-        lab.wait_until(lambda: window.status() == "1001 devices", 30, what='"1001 devices"')
+        self.assertEqual(settled_count(window, 30), "1001 devices")
         rows = window.rows()
         self.assertEqual(len(rows), 1001)
         self.assertEqual(len({row[1] for row in rows}), 1001)
@@ -116,9 +127,7 @@ class DiscoveryTest(lab.WindowLabCase):
                                  device_lines=[EXTRA_CAMERA], prefix="i19")
         window = self.start_window(segment.pc_namespace)
         window.press("IP Find")
-        count = lab.wait_until(
-            lambda: (lambda s: s if s.endswith(" devices") else None)(window.status()), 60,
-            interval=0.5, what="the count in the status line")
+        count = settled_count(window, 60)
         rows = window.rows()
         # The devices with at least one answer that their lossy link let through.
         answering = {words[2].split(":")[0] for words in segment.log_lines("tx")
