@@ -570,7 +570,10 @@ class ArdvixWindow:
             if any(cell is None for row in cells for cell in row):
                 return None
             return ([[cell.name for cell in row] for row in cells],)
-        return wait_until(read, 10, what="every cell of the device list")[0]
+        # One read of a thousand rows takes seconds (more in the sanitizer build, beside other
+        # labs): the time allowed grows with the list.
+        return wait_until(read, 10 + self.row_count() // 20,
+                          what="every cell of the device list")[0]
 
     def column_headers(self):
         table = self._table()
