@@ -539,6 +539,18 @@ class ArdvixWindow:
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         if text:
             self.desktop.xdotool("type", "--delay", "40", text)
+            # The keys reach the program through the X server and its event loop: under load
+            # a press right after typing could find the box still empty. Wait a little for as
+            # many characters (a password box counts them without showing them).
+            control = self.control(name, role)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                try:
+                    if control.queryText().characterCount >= len(text):
+                        break
+                except Exception:  # the accessible object may be rebuilt meanwhile
+                    pass
+                time.sleep(0.1)
 
     def type_address(self, field, dotted):
         """Types a dotted address into an address field from its first part; the field moves
