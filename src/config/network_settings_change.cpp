@@ -1,6 +1,7 @@
 #include "config/network_settings_change.h"
 
 #include "config/device_password.h"
+#include "config/readdress_plan.h"
 #include "nettools/arp_cache_flush.h"
 #include "platform/host_info.h"
 #include "ui/control_ids.h"
@@ -32,18 +33,6 @@ constexpr const char* kUnconfirmed =
     "The camera did not confirm the change: it may or may not have taken the new settings. "
     "The list is filled again to show where it answers now.";
 constexpr const char* kUnconfirmedStatus = "IP Address Change not confirmed";
-
-// The four parts as one address; a blank part reads as 0.
-uint32_t PartsAddress(const platform::IpAddressParts& p) {
-  return (uint32_t(p.part[0]) << 24) | (uint32_t(p.part[1]) << 16) | (uint32_t(p.part[2]) << 8) |
-         uint32_t(p.part[3]);
-}
-
-// A complete address field whose first part is not 0, in host byte order.
-std::optional<uint32_t> CompleteAddress(const platform::IpAddressParts& p) {
-  if (p.filled != 4 || p.part[0] == 0) return std::nullopt;
-  return PartsAddress(p);
-}
 
 }  // namespace
 
@@ -94,7 +83,7 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
   exchange::Operation operation;
   operation.device = {device.mac, device.id, device.row.ipAddress, device.interface_index};
   operation.local_text = std::string(state_.local_address.view());
-  operation.probe_target = platform::DottedQuad(PartsAddress(address));
+  operation.probe_target = platform::DottedQuad(address.value());
   operation.confirm_password = !skip_confirmation;
 
   if (state_.address_mode == AddressMode::kStatic) {

@@ -26,13 +26,6 @@ constexpr const char* kInputPassword = "Input Password ~!";
 constexpr const char* kUnsendablePasswordText =
     "The password holds characters that cannot be sent to the device.";
 
-// A complete address field whose first part is not 0, as the single change requires.
-std::optional<uint32_t> FieldAddress(const platform::IpAddressParts& p) {
-  if (p.filled != 4 || p.part[0] == 0) return std::nullopt;
-  return (uint32_t(p.part[0]) << 24) | (uint32_t(p.part[1]) << 16) | (uint32_t(p.part[2]) << 8) |
-         uint32_t(p.part[3]);
-}
-
 void FillField(platform::Window& w, int id, const std::string& dotted) {
   if (const auto a = platform::ParseDottedQuad(dotted)) {
     w.SetIpAddress(id, uint8_t(*a >> 24), uint8_t(*a >> 16), uint8_t(*a >> 8), uint8_t(*a));
@@ -139,9 +132,9 @@ void CReaddressDlg::OnStart() {
     if (const auto password = CheckedPassword()) StartFromPlan(*password);
     return;
   }
-  const auto first = FieldAddress(w.GetIpAddress(IDC_RA_FIRST));
-  const auto mask = FieldAddress(w.GetIpAddress(IDC_RA_MASK));
-  const auto gateway = FieldAddress(w.GetIpAddress(IDC_RA_GATEWAY));
+  const auto first = CompleteAddress(w.GetIpAddress(IDC_RA_FIRST));
+  const auto mask = CompleteAddress(w.GetIpAddress(IDC_RA_MASK));
+  const auto gateway = CompleteAddress(w.GetIpAddress(IDC_RA_GATEWAY));
   if (!first || !mask || !gateway || !IsUsableNetmask(*mask)) {
     w.MessageBox(kIncorrectConfiguration);
     return;

@@ -5,6 +5,11 @@
 
 namespace ardvix::config {
 
+std::optional<uint32_t> CompleteAddress(const platform::IpAddressParts& parts) {
+  if (parts.filled != 4 || parts.part[0] == 0) return std::nullopt;
+  return parts.value();
+}
+
 bool IsUsableNetmask(uint32_t mask) {
   if (mask == 0 || mask == 0xFFFFFFFFu) return false;
   const uint32_t hosts = ~mask;

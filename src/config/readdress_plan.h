@@ -10,13 +10,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "platform/window.h"
 
 namespace ardvix::config {
 
 // True for a mask whose one bits are contiguous from the top (0 and 255.255.255.255 are not
 // masks a camera can use: no host or no room for one).
 bool IsUsableNetmask(uint32_t mask);
+
+// An address field a device can be given: all four parts filled in and the first not 0 (the
+// rule of the single change and the batch alike); nullopt otherwise.
+std::optional<uint32_t> CompleteAddress(const platform::IpAddressParts& parts);
 
 // Up to max_count addresses from first on, in the subnet of first and mask, without its
 // network and broadcast addresses. Empty when first itself is not a host of its subnet.

@@ -63,6 +63,11 @@ struct ListMenuItem {
 struct IpAddressParts {
   uint8_t part[4] = {0, 0, 0, 0};  // a blank part reads as 0
   int filled = 0;                  // how many of the four parts hold a number
+  // The four parts as one address in host byte order (a blank part reads as 0).
+  uint32_t value() const {
+    return (uint32_t(part[0]) << 24) | (uint32_t(part[1]) << 16) | (uint32_t(part[2]) << 8) |
+           uint32_t(part[3]);
+  }
 };
 
 // What a window's owner implements. Each handler runs on the UI thread. Defaults do what
