@@ -43,17 +43,25 @@ void DeviceFinder::SendCopy() {
   if (--copies_left_ > 0) {
     timers_started_.push_back(timers_.StartTimer(kDiscoveryRepeatMs, [this] { SendCopy(); }));
   } else {
-    timers_started_.push_back(timers_.StartTimer(kDiscoveryRepeatMs, [this] {
-      copies_done_ = true;
-      if (pause_done_) Finish();
-    }));
+    settling_.Reset();
+    WaitForSettling();
   }
+}
+
+void DeviceFinder::WaitForSettling() {
+  timers_started_.push_back(timers_.StartTimer(kDiscoveryRepeatMs, [this] {
+    if (!running_) return;
+    if (!settling_.OnPeriodEnd()) return WaitForSettling();
+    copies_done_ = true;
+    if (pause_done_) Finish();
+  }));
 }
 
 void DeviceFinder::OnReadable() {
   if (!running_) return;
   std::array<uint8_t, protocol::kFrameLength> buffer{};
   const platform::ReceiveResult r = socket_->Receive(buffer);
+  settling_.OnAnswer();
   if (!r.ok()) {
     if (r.error == platform::ReceiveError::kTruncated)
       result_.notes.push_back("An oversize datagram from " + r.source_address + " was dropped.");

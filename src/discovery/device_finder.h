@@ -1,8 +1,8 @@
 // Discovery without a window, for the command line: broadcasts "cryptomac" with the local
 // address text (the same bytes as IP Find, as many copies at the same spacing), takes every
 // announcement for this PC from a distinct MAC, and ends once the answers have settled:
-// the window's pause after the first answer has passed and one spacing after the last copy,
-// or the window's 10 s when nothing answered.
+// the window's pause after the first answer has passed and, after the last copy, a whole
+// spacing without an answer; or the window's 10 s when nothing answered.
 //
 // Threads: the loop's thread only.
 #pragma once
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/answer_settling.h"
 #include "platform/timer_service.h"
 #include "platform/udp_socket.h"
 #include "protocol/device_record.h"
@@ -42,6 +43,7 @@ class DeviceFinder {
 
  private:
   void SendCopy();
+  void WaitForSettling();
   void OnReadable();
   void Finish();
 
@@ -52,6 +54,7 @@ class DeviceFinder {
   std::string local_text_;
   std::function<void(const FinderResult&)> done_;
   FinderResult result_;
+  AnswerSettling settling_;
   int copies_left_ = 0;
   bool first_answer_seen_ = false;
   bool copies_done_ = false;

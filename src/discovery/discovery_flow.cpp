@@ -36,6 +36,7 @@ void DiscoveryFlow::StartBroadcast() {
   state_.window->SetTimer(TIMER_DISCOVERY, TIMER_DISCOVERY_MS);
   copies_left_ = kDiscoveryRequests - 1;
   settled_ = false;
+  settling_.Reset();
   count_text_.clear();
   noticed_.clear();
   state_.window->SetTimer(TIMER_DISCOVERY_REPEAT, kDiscoveryRepeatMs);
@@ -65,8 +66,10 @@ void DiscoveryFlow::OnRepeatTimer() {
   if (copies_left_ > 0) {
     --copies_left_;
     state_.broadcast_socket.SendCommand(request_);
+    if (copies_left_ == 0) settling_.Reset();
     return;
   }
+  if (!settling_.OnPeriodEnd()) return;  // answers still coming in: another period
   state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
   settled_ = true;
   ShowCount();
@@ -100,6 +103,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
                                   state_.broadcast_socket, *state_.out);
     return;
   }
+  settling_.OnAnswer();
   // The same answer to another copy of the request is recognised by its source and bytes.
   const std::string answer =
       r.source_address + '\n' +

@@ -5,8 +5,9 @@
 // On a lossy segment (a busy switch, a wireless bridge, devices still booting) a device
 // whose request or answer was lost would stay unlisted without a word, so one press sends
 // the same request kDiscoveryRequests times, kDiscoveryRepeatMs apart (window timer
-// TIMER_DISCOVERY_REPEAT), and one period after the last copy the status line says how
-// many devices are listed. A device that answers several copies keeps its one row.
+// TIMER_DISCOVERY_REPEAT), and once the answers have settled after the last copy (a whole
+// period without one) the status line says how many devices are listed. A device that
+// answers several copies keeps its one row.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "discovery/answer_settling.h"
 #include "discovery/device_list.h"
 #include "ui/main_window_state.h"
 
@@ -39,7 +41,8 @@ class DiscoveryFlow {
   void StartBroadcast();
   void StopBroadcast();
   void OnDiscoveryTimer();
-  // TIMER_DISCOVERY_REPEAT: the next copy of the request, or, after the last, the count.
+  // TIMER_DISCOVERY_REPEAT: the next copy of the request, or, after the last, the count
+  // once the answers have settled.
   void OnRepeatTimer();
   void OnBroadcastReceive();
 
@@ -57,6 +60,7 @@ class DiscoveryFlow {
   DeviceList& list_;
   window::FrameBuffer request_{};       // the bytes of this press's request, for every copy
   int copies_left_ = 0;                 // copies still to send
+  AnswerSettling settling_;             // whether the answers after the last copy have stopped
   bool settled_ = false;                // the last copy's answers are in: the count is shown
   std::string count_text_;              // the count this press last wrote to the status line
   std::unordered_set<size_t> noticed_;  // hashes of the odd answers boxed this press

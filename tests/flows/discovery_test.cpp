@@ -109,7 +109,13 @@ TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
     env.backend.AdvanceTime(1);
     EXPECT_EQ(Requests().size(), 6u);
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
-    env.backend.AdvanceTime(500);  // one period after the last copy: the answers are in
+    // An answer within the period after the last copy (a busy PC still taking in the queue)
+    // puts the count off by a period; a whole period without one settles it.
+    env.backend.AdvanceTime(250);
+    Answer(cam, "192.168.0.21");
+    env.backend.AdvanceTime(250);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
+    env.backend.AdvanceTime(500);
     EXPECT_EQ(w.GetText(IDC_STATUS), "2 devices");
     FakeDevice later;
     later.mac = "00:aa:bb:cc:dd:03";
@@ -136,6 +142,26 @@ TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
     w.Click(IDOK_EXIT);
   });
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A segment that keeps answering (a flood, another PC's repeats) does not hold the count
+// back for ever: it is shown ten seconds after the last copy.
+TEST_F(DiscoveryTest, ASegmentThatNeverFallsQuietIsCountedTenSecondsAfterTheLastCopy) {
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    FakeDevice cam;
+    Answer(cam, "192.168.0.21");
+    env.backend.AdvanceTime(2000);  // the clock at 7000: the last copy
+    ASSERT_EQ(Requests().size(), 6u);
+    for (int i = 0; i < 39; ++i) {
+      env.backend.AdvanceTime(250);
+      Answer(cam, "192.168.0.21");
+    }
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
+    env.backend.AdvanceTime(250);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "1 device");
+    w.Click(IDOK_EXIT);
+  });
 }
 
 // The count is discovery's own text: it never replaces what another flow wrote.
