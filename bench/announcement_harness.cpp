@@ -34,10 +34,10 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id
   platform::Window& w = *window_;
   int column = 0;
   for (const auto& c : window::kDeviceListColumns)
-    w.InsertColumn(window::IDC_DEVICE_LIST, column++, c.header, c.width);
-  w.SetListFullRowSelect(window::IDC_DEVICE_LIST, true, true);
-  log_box_.Attach(&w, window::IDC_LOG);
-  list_ = std::make_unique<discovery::DeviceList>(w, window::IDC_DEVICE_LIST);
+    w.InsertColumn(ui::IDC_DEVICE_LIST, column++, c.header, c.width);
+  w.SetListFullRowSelect(ui::IDC_DEVICE_LIST, true, true);
+  log_box_.Attach(&w, ui::IDC_LOG);
+  list_ = std::make_unique<discovery::DeviceList>(w, ui::IDC_DEVICE_LIST);
 
   state_.window = &w;
   state_.out = this;
@@ -91,7 +91,7 @@ void AnnouncementHarness::Handle(int device_index) {
 }
 
 void AnnouncementHarness::SetStatus(const std::string& text) {
-  window_->SetText(window::IDC_STATUS, text);
+  window_->SetText(ui::IDC_STATUS, text);
 }
 
 void AnnouncementHarness::AppendLine(const std::string& text) { log_box_.AppendLine(text); }

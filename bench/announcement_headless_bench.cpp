@@ -4,8 +4,8 @@
 #include "platform/headless/virtual_clock.h"
 
 int main(int argc, char** argv) {
-  ardvix::headless::VirtualClock clock;
-  ardvix::headless::HeadlessBackend ui(clock);
+  ardvix::platform::headless::VirtualClock clock;
+  ardvix::platform::headless::HeadlessBackend ui(clock);
   ardvix::bench::RegisterAnnouncementBenchmarks(ui, "Headless");
   return ardvix::bench::RunRegisteredBenchmarks(argc, argv);
 }

@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   ScriptedFactory sockets(kind, arriving);
-  headless::FakeHostInfo host;
+  platform::headless::FakeHostInfo host;
   host.SetResolution("10.1.1.77", {kProbed});
-  headless::VirtualClock clock(kSendTime);  // nothing sleeps: it stands still
+  platform::headless::VirtualClock clock(kSendTime);  // nothing sleeps: it stands still
   nettools::PingEnvironment env;
   env.sockets = &sockets;
   env.host = &host;

@@ -25,7 +25,7 @@ namespace {
 
 using namespace ardvix;
 
-class NoOutput : public protocol::OperatorOutput {
+class NoOutput : public ui::OperatorOutput {
  public:
   void SetStatus(const std::string&) override {}
   void AppendLine(const std::string&) override {}
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(chosen == 0 || (chosen >> 24) != 127, "a loopback address chosen");
   if ((data[0] & 0x80) == 0) return 0;
 
-  headless::FakeHostInfo host;
+  platform::headless::FakeHostInfo host;
   host.SetInterfaces(interfaces);
   host.SetHostName("fuzzhost");
   host.SetResolution("fuzzhost", resolved);

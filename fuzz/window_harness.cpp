@@ -16,8 +16,9 @@
 namespace ardvix::fuzz {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kDeviceAddress = "10.1.1.21";
@@ -156,7 +157,7 @@ class Harness {
     env_.backend.Pump();
   }
 
-  headless::HeadlessEnvironment env_;
+  platform::headless::HeadlessEnvironment env_;
   testing::FakePingRunner* pinger_ = nullptr;
 };
 

@@ -8,7 +8,7 @@
 
 namespace ardvix::config {
 
-using namespace window;  // control ids, the main window's state
+using namespace ui;  // control ids, the main window's state
 
 namespace {
 constexpr const char* kChanging = "IP Address Changing.....";

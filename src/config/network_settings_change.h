@@ -21,7 +21,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
  public:
   // Works on the main window's state, its device list and discovery flow; engine runs the
   // operation. Owns none of them.
-  NetworkSettingsChange(window::MainWindowState& state, discovery::DeviceList& list,
+  NetworkSettingsChange(ui::MainWindowState& state, discovery::DeviceList& list,
                         discovery::DiscoveryFlow& discovery, exchange::ExchangeEngine& engine)
       : state_(state), list_(list), discovery_(discovery), engine_(engine) {}
 
@@ -40,7 +40,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
   void OnForeignAnswer(size_t operation) override;
   void OnResult(size_t operation, const exchange::Outcome& outcome) override;
 
-  window::MainWindowState& state_;
+  ui::MainWindowState& state_;
   discovery::DeviceList& list_;
   discovery::DiscoveryFlow& discovery_;
   exchange::ExchangeEngine& engine_;

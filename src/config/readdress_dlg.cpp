@@ -61,7 +61,7 @@ void CReaddressDlg::OnInitDialog() {
   w.InsertColumn(IDC_RA_RESULTS, kRaNewColumn, "New IP Address", 110);
   w.InsertColumn(IDC_RA_RESULTS, kRaResultColumn, "Result", 150);
   w.SetListFullRowSelect(IDC_RA_RESULTS, true, true);
-  w.SetTextLengthLimit(IDC_RA_PASSWORD, window::kPasswordMaxBytes, platform::Cp949Length);
+  w.SetTextLengthLimit(IDC_RA_PASSWORD, ui::kPasswordMaxBytes, platform::Cp949Length);
   for (const ReaddressCamera& camera : c_.cameras) {
     ReaddressResultRow row{platform::Cp949ToUtf8(camera.mac), platform::Cp949ToUtf8(camera.address),
                            "", ""};

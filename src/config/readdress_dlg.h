@@ -48,7 +48,7 @@ struct ReaddressContext {
   exchange::Timings timings;
 };
 
-class CReaddressDlg : public window::DialogBase {
+class CReaddressDlg : public ui::DialogBase {
  public:
   explicit CReaddressDlg(ReaddressContext context) : c_(std::move(context)) {}
   int DoModal(platform::Window* parent);

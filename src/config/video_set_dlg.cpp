@@ -19,15 +19,15 @@ struct ListItems {
 };
 
 const ListItems kLists[] = {
-    {window::IDC_FRAME_RATE, &VideoSelection::frame_rate, kFrameRates},
-    {window::IDC_KEY_FRAME_RATE, &VideoSelection::key_frame, kKeyFrames},
-    {window::IDC_QUALITY, &VideoSelection::quality, kQualities},
+    {IDC_FRAME_RATE, &VideoSelection::frame_rate, kFrameRates},
+    {IDC_KEY_FRAME_RATE, &VideoSelection::key_frame, kKeyFrames},
+    {IDC_QUALITY, &VideoSelection::quality, kQualities},
 };
 
 }  // namespace
 
 int CVideoSetDlg::DoModal(platform::UiBackend& ui, platform::Window* parent) {
-  return RunDialog(ui, window::VideoSetTemplate(), parent);
+  return RunDialog(ui, config::VideoSetTemplate(), parent);
 }
 
 void CVideoSetDlg::OnInitDialog() {

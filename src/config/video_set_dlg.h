@@ -18,7 +18,7 @@ struct VideoSelection {
   int quality = 0;
 };
 
-class CVideoSetDlg : public window::DialogBase {
+class CVideoSetDlg : public ui::DialogBase {
  public:
   // Runs the dialog modally over parent (may be null); returns kIdOk for "Send", kIdCancel
   // for "Cancel" or closing it.

@@ -3,10 +3,11 @@
 #include "platform/window.h"
 #include "ui/control_ids.h"
 
-namespace ardvix::window {
+namespace ardvix::config {
 
 using platform::ControlKind;
 using namespace platform;  // style bits
+using namespace ui;        // dialog ids
 
 const DialogTemplate& VideoSetTemplate() {
   static const DialogTemplate t = [] {
@@ -42,4 +43,4 @@ const DialogTemplate& VideoSetTemplate() {
   return t;
 }
 
-}  // namespace ardvix::window
+}  // namespace ardvix::config

@@ -5,8 +5,8 @@
 
 namespace ardvix::config {
 
-using window::IDC_PASSWORD;
-using window::IDC_VIDEO_SET;
+using ui::IDC_PASSWORD;
+using ui::IDC_VIDEO_SET;
 
 namespace {
 constexpr const char* kFrameRateValues[kFrameRateItems] = {"256192", "192144"};

@@ -21,7 +21,7 @@ class VideoSettings : private exchange::ExchangeListener {
  public:
   // Works on the main window's state; ui runs the dialog over the main window; engine runs
   // the request. Owns none of them.
-  VideoSettings(window::MainWindowState& state, platform::UiBackend& ui,
+  VideoSettings(ui::MainWindowState& state, platform::UiBackend& ui,
                 exchange::ExchangeEngine& engine)
       : state_(state), ui_(ui), engine_(engine) {}
 
@@ -35,7 +35,7 @@ class VideoSettings : private exchange::ExchangeListener {
   void OnForeignAnswer(size_t operation) override;
   void OnResult(size_t operation, const exchange::Outcome& outcome) override;
 
-  window::MainWindowState& state_;
+  ui::MainWindowState& state_;
   platform::UiBackend& ui_;
   exchange::ExchangeEngine& engine_;
   VideoSelection selection_;                // what the last "Send" chose

@@ -30,7 +30,7 @@ void DeviceFinder::Start(std::string local_text, std::function<void(const Finder
   first_answer_seen_ = copies_done_ = pause_done_ = false;
   copies_left_ = kDiscoveryRequests;
   // Nothing at all: the window's discovery timer ends it.
-  timers_started_.push_back(timers_.StartTimer(window::TIMER_DISCOVERY_MS, [this] {
+  timers_started_.push_back(timers_.StartTimer(ui::TIMER_DISCOVERY_MS, [this] {
     if (!first_answer_seen_) Finish();
   }));
   SendCopy();

@@ -11,7 +11,7 @@
 
 namespace ardvix::discovery {
 
-using namespace window;  // control and timer ids
+using namespace ui;  // control and timer ids
 
 namespace {
 constexpr const char* kNoLocalAddress =

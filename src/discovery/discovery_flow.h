@@ -36,7 +36,7 @@ inline constexpr int kDiscoveryRepeatMs = 500;
 class DiscoveryFlow {
  public:
   // Works on the main window's state and its device list; owns neither.
-  DiscoveryFlow(window::MainWindowState& state, DeviceList& list) : state_(state), list_(list) {}
+  DiscoveryFlow(ui::MainWindowState& state, DeviceList& list) : state_(state), list_(list) {}
 
   void StartBroadcast();
   void StopBroadcast();
@@ -56,9 +56,9 @@ class DiscoveryFlow {
   // there (a flow's message is not overwritten) or nothing is listed.
   void ShowCount();
 
-  window::MainWindowState& state_;
+  ui::MainWindowState& state_;
   DeviceList& list_;
-  window::FrameBuffer request_{};       // the bytes of this press's request, for every copy
+  ui::FrameBuffer request_{};       // the bytes of this press's request, for every copy
   int copies_left_ = 0;                 // copies still to send
   AnswerSettling settling_;             // whether the answers after the last copy have stopped
   bool settled_ = false;                // the last copy's answers are in: the count is shown

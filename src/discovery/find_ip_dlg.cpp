@@ -6,21 +6,21 @@
 namespace ardvix::discovery {
 
 int CFindIpDlg::DoModal(platform::UiBackend& ui, platform::Window* parent) {
-  return RunDialog(ui, window::FindIpTemplate(), parent);
+  return RunDialog(ui, discovery::FindIpTemplate(), parent);
 }
 
 void CFindIpDlg::OnWindowCreated() { channel_.SetOwner(wnd().notification_target()); }
 
 void CFindIpDlg::OnInitDialog() {
   for (size_t i = 0; i < mac_groups_.size(); ++i) {
-    wnd().SetTextLimit(window::kMacGroupIds[i], window::kMacGroupChars);
-    wnd().SetText(window::kMacGroupIds[i], mac_groups_[i]);
+    wnd().SetTextLimit(discovery::kMacGroupIds[i], discovery::kMacGroupChars);
+    wnd().SetText(discovery::kMacGroupIds[i], mac_groups_[i]);
   }
   channel_.MarkNeedsCreate();
 }
 
 void CFindIpDlg::OnControlCommand(int control_id) {
-  if (control_id == window::IDC_FIND_SEND) OnSend();
+  if (control_id == IDC_FIND_SEND) OnSend();
 }
 
 void CFindIpDlg::OnSend() {
@@ -31,7 +31,7 @@ void CFindIpDlg::OnSend() {
 void CFindIpDlg::OnNotification(const platform::Notification& n) {
   // Answers are not used, but each one is read: a datagram left waiting would keep the
   // socket readable and the event loop would call back for it without end.
-  if (n.code == protocol::WM_BROADCAST_RECEIVE) channel_.Receive(discard_);
+  if (n.code == ui::WM_BROADCAST_RECEIVE) channel_.Receive(discard_);
 }
 
 }  // namespace ardvix::discovery

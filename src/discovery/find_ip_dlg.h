@@ -15,7 +15,7 @@
 
 namespace ardvix::discovery {
 
-class CFindIpDlg : public window::DialogBase {
+class CFindIpDlg : public ui::DialogBase {
  public:
   explicit CFindIpDlg(platform::UdpSocketFactory& udp) : channel_(udp) {}
 

@@ -3,10 +3,11 @@
 #include "platform/window.h"
 #include "ui/control_ids.h"
 
-namespace ardvix::window {
+namespace ardvix::discovery {
 
 using platform::ControlKind;
 using namespace platform;  // style bits
+using namespace ui;        // dialog ids
 
 const DialogTemplate& FindIpTemplate() {
   static const DialogTemplate t = [] {
@@ -47,4 +48,4 @@ const DialogTemplate& FindIpTemplate() {
   return t;
 }
 
-}  // namespace ardvix::window
+}  // namespace ardvix::discovery

@@ -40,7 +40,7 @@ uint32_t ChooseLocalAddress(const std::vector<uint32_t>& resolved,
   return 0;
 }
 
-bool DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
+bool DetectLocalAddress(platform::HostInfo& host, ui::OperatorOutput& out,
                         std::array<char, 20>& text) {
   const std::vector<platform::InterfaceInfo> interfaces = host.Ipv4Interfaces();
   WriteInterfaceReport(kReportFile, interfaces);

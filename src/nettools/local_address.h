@@ -20,7 +20,7 @@ inline constexpr const char* kNoAddressMessage = "No Search IP Find";
 // bytes for a dotted mask ("255."), then takes the PC's address from its host name. Fills
 // `text` and returns true on success; returns false and leaves `text` as it was on failure
 // (the caller has zeroed it). Only a missing mask is reported to the operator.
-bool DetectLocalAddress(platform::HostInfo& host, protocol::OperatorOutput& out,
+bool DetectLocalAddress(platform::HostInfo& host, ui::OperatorOutput& out,
                         std::array<char, 20>& text);
 
 // Whether the start of a report (its first 400 bytes are examined) shows a dotted subnet

@@ -8,7 +8,7 @@ namespace ardvix::nettools {
 
 void PingCommand::Run(int interface_index) {
   shell_.Run(nettools::kArpFlushCommand);
-  const platform::IpAddressParts p = window_.GetIpAddress(window::IDC_IP_ADDRESS);
+  const platform::IpAddressParts p = window_.GetIpAddress(ui::IDC_IP_ADDRESS);
   if (p.filled != 4) {
     out_.ShowMessage("Incorrect network configuration");
     return;

@@ -18,7 +18,7 @@ namespace ardvix::nettools {
 
 class PingCommand {
  public:
-  PingCommand(platform::Window& window, protocol::OperatorOutput& out,
+  PingCommand(platform::Window& window, ui::OperatorOutput& out,
               platform::CommandInterpreter& shell, platform::HostInfo& host)
       : window_(window), out_(out), shell_(shell), host_(host) {}
 
@@ -27,7 +27,7 @@ class PingCommand {
 
  private:
   platform::Window& window_;
-  protocol::OperatorOutput& out_;
+  ui::OperatorOutput& out_;
   platform::CommandInterpreter& shell_;
   platform::HostInfo& host_;
   std::string command_text_;

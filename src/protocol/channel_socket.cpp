@@ -41,6 +41,6 @@ void ChannelSocket::Report(uint32_t code) {
   if (auto owner = owner_) owner->Send(platform::Notification{code, 0, 0, {}});
 }
 
-uint32_t CBroadcastSocket::notification() const { return WM_BROADCAST_RECEIVE; }
+uint32_t CBroadcastSocket::notification() const { return ui::WM_BROADCAST_RECEIVE; }
 
 }  // namespace ardvix::protocol

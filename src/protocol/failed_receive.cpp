@@ -31,7 +31,7 @@ std::string FormatErrorMessage(const std::string& error_template, int code) {
 
 void HandleFailedReceive(const platform::ReceiveResult& result, std::span<const uint8_t> received,
                          const FailedReceiveMessages& messages, ChannelSocket& channel,
-                         OperatorOutput& out) {
+                         ui::OperatorOutput& out) {
   // Everything the boxes need is taken first: a box's loop may run other handlers that
   // reuse the receive buffer.
   const platform::ReceiveError error = result.error;

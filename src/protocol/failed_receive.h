@@ -27,7 +27,7 @@ const FailedReceiveMessages& VideoSetReceiveMessages();
 // it holds its start, which goes to the log.
 void HandleFailedReceive(const platform::ReceiveResult& result, std::span<const uint8_t> received,
                          const FailedReceiveMessages& messages, ChannelSocket& channel,
-                         OperatorOutput& out);
+                         ui::OperatorOutput& out);
 
 // "%d" in the template replaced by the number.
 std::string FormatErrorMessage(const std::string& error_template, int code);

@@ -1,7 +1,7 @@
 // Control, command and timer ids of the main window.
 #pragma once
 
-namespace ardvix::window {
+namespace ardvix::ui {
 
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_FINDER_DIALOG = 102;
@@ -46,4 +46,4 @@ inline constexpr int TIMER_EXCHANGE = 4098;
 // device announces, "pwconfirm" then still fits its 60 bytes.
 inline constexpr int kPasswordMaxBytes = 10;
 
-}  // namespace ardvix::window
+}  // namespace ardvix::ui

@@ -22,7 +22,7 @@
 #include "protocol/local_address_text.h"
 #include "ui/operator_output.h"
 
-namespace ardvix::window {
+namespace ardvix::ui {
 
 // What a network settings change applies: static settings ("ipaddrset") or DHCP
 // ("dynamcset"). Only the radio buttons change it.
@@ -61,7 +61,7 @@ struct MainWindowState {
 
   // The window and what it offers the flows. Not owned.
   platform::Window* window = nullptr;
-  protocol::OperatorOutput* out = nullptr;
+  ui::OperatorOutput* out = nullptr;
   FormExchange* forms = nullptr;
   platform::CommandInterpreter* shell = nullptr;
 
@@ -77,4 +77,4 @@ struct MainWindowState {
   bool first_announcement = false;  // discovery's one pause is over
 };
 
-}  // namespace ardvix::window
+}  // namespace ardvix::ui

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace ardvix::protocol {
+namespace ardvix::ui {
 
 class MessageBoxGate {
  public:
@@ -37,4 +37,4 @@ class MessageBoxGate {
   std::deque<std::string> waiting_;
 };
 
-}  // namespace ardvix::protocol
+}  // namespace ardvix::ui

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace ardvix::protocol {
+namespace ardvix::ui {
 
 inline constexpr uint32_t WM_USER = 0x400;
 inline constexpr uint32_t WM_BROADCAST_RECEIVE = 0x402;
 
-}  // namespace ardvix::protocol
+}  // namespace ardvix::ui

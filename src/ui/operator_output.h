@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace ardvix::protocol {
+namespace ardvix::ui {
 
 class OperatorOutput {
  public:
@@ -23,4 +23,4 @@ class OperatorOutput {
   virtual void ShowNotice(const std::string& text) = 0;
 };
 
-}  // namespace ardvix::protocol
+}  // namespace ardvix::ui

@@ -24,7 +24,7 @@ class DeviceRowMenu {
   // What "Re-address selected..." does with the selected rows (in list order).
   std::function<void(const std::vector<int>& rows)> on_readdress;
 
-  DeviceRowMenu(platform::Window& window, protocol::OperatorOutput& out,
+  DeviceRowMenu(platform::Window& window, ui::OperatorOutput& out,
                 const discovery::DeviceList& list, int list_id)
       : window_(window), out_(out), list_(list), list_id_(list_id) {}
 
@@ -42,7 +42,7 @@ class DeviceRowMenu {
   void CopySelectedRows();
 
   platform::Window& window_;
-  protocol::OperatorOutput& out_;
+  ui::OperatorOutput& out_;
   const discovery::DeviceList& list_;
   int list_id_;
 };

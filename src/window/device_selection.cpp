@@ -5,6 +5,8 @@
 
 namespace ardvix::window {
 
+using namespace ui;  // control ids, the main window's state
+
 namespace {
 constexpr const char* kSelectAgain = "다시 선택하십시요";
 constexpr int kAddressFields[] = {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK};

@@ -11,7 +11,7 @@ namespace ardvix::window {
 class DeviceSelection {
  public:
   // Works on the main window's state and its device list; owns neither.
-  DeviceSelection(MainWindowState& state, discovery::DeviceList& list)
+  DeviceSelection(ui::MainWindowState& state, discovery::DeviceList& list)
       : state_(state), list_(list) {}
 
   void OnListClick();
@@ -24,7 +24,7 @@ class DeviceSelection {
   void EnableDeviceCommands(bool enable);
   void EnableAddressFields(bool enable);
 
-  MainWindowState& state_;
+  ui::MainWindowState& state_;
   discovery::DeviceList& list_;
 };
 

@@ -19,6 +19,8 @@
 
 namespace ardvix::window {
 
+using namespace ui;  // control ids, the main window's state
+
 namespace {
 constexpr const char* kAboutMenuText = "Zell 정보(&A)...";
 constexpr const char* kUnsendableDeviceText =
@@ -260,7 +262,7 @@ void CFinderDlg::OnTimer(int timer_id) {
 
 void CFinderDlg::OnNotification(const platform::Notification& n) {
   switch (n.code) {
-    case protocol::WM_BROADCAST_RECEIVE:
+    case ui::WM_BROADCAST_RECEIVE:
       discovery_->OnBroadcastReceive();
       break;
     case nettools::WM_PING_TEXT:

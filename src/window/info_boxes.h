@@ -7,13 +7,13 @@
 
 namespace ardvix::window {
 
-class CAboutDlg : public DialogBase {
+class CAboutDlg : public ui::DialogBase {
  public:
   // Runs the box modally over parent; OK, Escape and the close box end it.
   int DoModal(platform::UiBackend& ui, platform::Window* parent);
 };
 
-class CHelpDlg : public DialogBase {
+class CHelpDlg : public ui::DialogBase {
  public:
   int DoModal(platform::UiBackend& ui, platform::Window* parent);
 };

@@ -4,6 +4,8 @@
 
 namespace ardvix::window {
 
+using namespace ui;  // control ids, the main window's state
+
 using platform::ControlKind;
 using namespace platform;  // style bits
 

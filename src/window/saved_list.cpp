@@ -37,7 +37,7 @@ std::string SavedListLine(const std::string& stamp, const std::array<std::string
 }
 
 void SaveDeviceList(const discovery::DeviceList& list, const platform::Clock& clock,
-                    protocol::OperatorOutput& out) {
+                    ui::OperatorOutput& out) {
   const std::string stamp = SaveTimeStamp(clock.LocalTimeNow());
   AppendFile file(kSavedListFile);
   if (!file.ok()) {

@@ -28,6 +28,6 @@ std::string SavedListLine(const std::string& stamp, const std::array<std::string
 // list, or a file that cannot be opened or written, is reported in a message box; a failed
 // write leaves the file as it was.
 void SaveDeviceList(const discovery::DeviceList& list, const platform::Clock& clock,
-                    protocol::OperatorOutput& out);
+                    ui::OperatorOutput& out);
 
 }  // namespace ardvix::window

@@ -13,8 +13,9 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kMac = "00:11:22:33:44:01";
@@ -34,8 +35,8 @@ class DeviceTextsTest : public MainWindowTest {
     FindDevices(w, {{{kMac, "10.1.1.254", "255.255.0.0", "static", id, "80"}, "10.1.1.21"}});
     SelectRow(w, 0);
   }
-  std::vector<headless::SentDatagram> SentWord(const std::string& word) const {
-    std::vector<headless::SentDatagram> out;
+  std::vector<platform::headless::SentDatagram> SentWord(const std::string& word) const {
+    std::vector<platform::headless::SentDatagram> out;
     for (const auto& d : env.network.sent()) {
       if (std::string(d.bytes.begin(), d.bytes.begin() + 9) == word) out.push_back(d);
     }

@@ -7,8 +7,9 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 
@@ -22,8 +23,8 @@ class DiscoveryTest : public MainWindowTest {
     return 0;
   }
   // The discovery requests sent so far.
-  std::vector<headless::SentDatagram> Requests() const {
-    std::vector<headless::SentDatagram> out;
+  std::vector<platform::headless::SentDatagram> Requests() const {
+    std::vector<platform::headless::SentDatagram> out;
     for (const auto& d : env.network.sent()) {
       if (std::string(d.bytes.begin(), d.bytes.begin() + 9) == "cryptomac") out.push_back(d);
     }

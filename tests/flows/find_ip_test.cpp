@@ -7,8 +7,10 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
+using namespace discovery;  // the Find IP dialog's ids
 
 std::vector<uint8_t> IpadrfindFrame() {
   std::vector<uint8_t> frame(300, 0);

@@ -14,8 +14,9 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kOtherPc = "LI=192.168.0.77\n";
@@ -36,8 +37,8 @@ class HostileSegmentTest : public MainWindowTest {
  protected:
   HostileSegmentTest() { env.backend.set_boxes_run_loop(true); }
 
-  std::vector<headless::SentDatagram> SentWord(const std::string& word) const {
-    std::vector<headless::SentDatagram> out;
+  std::vector<platform::headless::SentDatagram> SentWord(const std::string& word) const {
+    std::vector<platform::headless::SentDatagram> out;
     for (const auto& d : env.network.sent()) {
       if (std::string(d.bytes.begin(), d.bytes.begin() + 9) == word) out.push_back(d);
     }

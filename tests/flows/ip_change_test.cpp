@@ -9,15 +9,16 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 using nettools::WM_PING_NOHOST;
 using nettools::WM_PING_REPLY;
 using nettools::WM_PING_TIMEOUT;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 
-std::string Word(const headless::SentDatagram& d) {
+std::string Word(const platform::headless::SentDatagram& d) {
   return std::string(d.bytes.begin(), d.bytes.begin() + 9);
 }
 
@@ -40,8 +41,8 @@ class IpChangeTest : public MainWindowTest {
     device_address_ = w.CellText(IDC_DEVICE_LIST, row, 0);
     SelectRow(w, row);
   }
-  std::vector<headless::SentDatagram> SentWord(const std::string& word) const {
-    std::vector<headless::SentDatagram> out;
+  std::vector<platform::headless::SentDatagram> SentWord(const std::string& word) const {
+    std::vector<platform::headless::SentDatagram> out;
     for (const auto& d : env.network.sent()) {
       if (Word(d) == word) out.push_back(d);
     }

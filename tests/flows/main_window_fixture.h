@@ -53,12 +53,12 @@ class MainWindowTest : public ::testing::Test {
 
   // Opens the main window, runs body while it is open, and returns when it has been
   // destroyed. body must close the window (Exit, Escape, ...) or it ends with Cancel.
-  void RunWindow(const std::function<void(headless::HeadlessWindow&)>& body) {
+  void RunWindow(const std::function<void(platform::headless::HeadlessWindow&)>& body) {
     auto runner = std::make_unique<FakePingRunner>();
     pinger_ = runner.get();
     InspectedFinderDlg dlg(env.services, std::move(runner));
     dlg_ = &dlg;
-    env.backend.SetModalScript(window::IDD_FINDER_DIALOG, body);
+    env.backend.SetModalScript(ui::IDD_FINDER_DIALOG, body);
     dlg.DoModal();
     dlg_ = nullptr;
     pinger_ = nullptr;
@@ -72,8 +72,8 @@ class MainWindowTest : public ::testing::Test {
   };
 
   // Presses "IP Find" and lets every device answer for this PC; the rows are listed.
-  void FindDevices(headless::HeadlessWindow& w, const std::vector<ListedDevice>& devices) {
-    w.Click(window::IDC_IP_FIND);
+  void FindDevices(platform::headless::HeadlessWindow& w, const std::vector<ListedDevice>& devices) {
+    w.Click(ui::IDC_IP_FIND);
     ASSERT_FALSE(env.network.sent().empty()) << "IP Find sent nothing";
     const uint16_t port = env.network.sent().back().local_port;
     for (const auto& d : devices) {
@@ -81,12 +81,12 @@ class MainWindowTest : public ::testing::Test {
                           d.interface_index);
     }
     env.backend.Pump();
-    ASSERT_EQ(w.RowCount(window::IDC_DEVICE_LIST), static_cast<int>(devices.size()));
+    ASSERT_EQ(w.RowCount(ui::IDC_DEVICE_LIST), static_cast<int>(devices.size()));
   }
 
   // Double-clicks a row, then forgets what was sent and run so far.
-  void SelectRow(headless::HeadlessWindow& w, int row) {
-    w.DoubleClickList(window::IDC_DEVICE_LIST, row);
+  void SelectRow(platform::headless::HeadlessWindow& w, int row) {
+    w.DoubleClickList(ui::IDC_DEVICE_LIST, row);
     env.network.ClearSent();
     env.shell.ClearCommands();
   }
@@ -95,7 +95,7 @@ class MainWindowTest : public ::testing::Test {
   FakePingRunner& pinger() { return *pinger_; }
   std::vector<std::string> Boxes() const { return env.backend.message_boxes(); }
 
-  headless::HeadlessEnvironment env;
+  platform::headless::HeadlessEnvironment env;
 
  private:
   InspectedFinderDlg* dlg_ = nullptr;

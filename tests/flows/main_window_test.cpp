@@ -9,8 +9,9 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 
 TEST_F(MainWindowTest, OpensReadyWithEveryControlInItsInitialState) {
   RunWindow([&](HeadlessWindow& w) {

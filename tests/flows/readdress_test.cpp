@@ -16,16 +16,17 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 using namespace config;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 
-std::string Word(const headless::SentDatagram& d) {
+std::string Word(const platform::headless::SentDatagram& d) {
   return std::string(d.bytes.begin(), d.bytes.begin() + 9);
 }
-std::string Text(const headless::SentDatagram& d) {
+std::string Text(const platform::headless::SentDatagram& d) {
   std::string text(d.bytes.begin(), d.bytes.end());
   return text.substr(0, text.find('\0'));
 }
@@ -55,16 +56,16 @@ class ReaddressTest : public MainWindowTest {
     d.TypeIpAddress(IDC_RA_FIRST, first);
     d.TypeText(IDC_RA_PASSWORD, password);
   }
-  std::vector<headless::SentDatagram> SentWord(const std::string& word) const {
-    std::vector<headless::SentDatagram> out;
+  std::vector<platform::headless::SentDatagram> SentWord(const std::string& word) const {
+    std::vector<platform::headless::SentDatagram> out;
     for (const auto& s : env.network.sent()) {
       if (Word(s) == word) out.push_back(s);
     }
     return out;
   }
   // The last request of that word to camera `camera` (1..4, MAC 00:11:22:33:44:0<camera>).
-  std::optional<headless::SentDatagram> RequestTo(const std::string& word, int camera) const {
-    std::optional<headless::SentDatagram> last;
+  std::optional<platform::headless::SentDatagram> RequestTo(const std::string& word, int camera) const {
+    std::optional<platform::headless::SentDatagram> last;
     const std::string mac = "MAC00:11:22:33:44:0" + std::to_string(camera);
     for (const auto& s : SentWord(word)) {
       if (Text(s).find(mac) != std::string::npos) last = s;

@@ -9,9 +9,10 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using window::DeviceRowMenu;
 using namespace window;
+using namespace ui;
 
 class RowMenuTest : public MainWindowTest {
  protected:

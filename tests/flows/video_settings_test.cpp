@@ -8,8 +8,10 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
+using namespace config;  // the video dialog's ids
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kOtherPc = "LI=192.168.0.11\n";
@@ -33,8 +35,8 @@ class VideoSettingsTest : public MainWindowTest {
       d.Click(send ? platform::kIdOk : platform::kIdCancel);
     });
   }
-  std::vector<headless::SentDatagram> VideoFrames() const {
-    std::vector<headless::SentDatagram> out;
+  std::vector<platform::headless::SentDatagram> VideoFrames() const {
+    std::vector<platform::headless::SentDatagram> out;
     for (const auto& d : env.network.sent()) {
       if (std::string(d.bytes.begin(), d.bytes.begin() + 9) == "videosetc") out.push_back(d);
     }

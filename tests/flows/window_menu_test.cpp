@@ -11,8 +11,9 @@
 namespace ardvix::testing {
 namespace {
 
-using headless::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using namespace window;
+using namespace ui;
 
 class WindowMenuTest : public MainWindowTest {
  protected:

@@ -86,7 +86,7 @@ int ShowSubDialog(UiBackend& ui, int template_id) {
       return ardvix::window::CHelpDlg().DoModal(ui, nullptr);
     case 130: {
       LayoutEvents events;
-      auto window = ui.CreateDialogWindow(ardvix::window::FindIpTemplate(), events, nullptr);
+      auto window = ui.CreateDialogWindow(ardvix::discovery::FindIpTemplate(), events, nullptr);
       events.window = window.get();
       return window->RunModal();
     }

@@ -18,6 +18,7 @@ namespace ardvix::testing {
 namespace {
 
 using namespace window;
+using namespace ui;
 
 constexpr char kKoreanMac[] = "00:1A:2B:3C:4D:20";
 const std::string kKoreanId = "\xB0\xFC\xB8\xAE\xC0\xDA";  // 관리자
@@ -83,7 +84,7 @@ TEST_F(DeviceTextsLabTest, KoreanIdIsConfirmedTheAddressChangesAndTheBytesStayTh
     std::filesystem::current_path(dir_);  // cam.lst goes here
     PcWindow pc(platform::PosixUdpSocket::kReceiveBufferBytes);
     std::string out;
-    pc.Run([&](headless::HeadlessWindow& w, InspectedFinderDlg& dlg) {
+    pc.Run([&](platform::headless::HeadlessWindow& w, InspectedFinderDlg& dlg) {
       const auto boxes = [&] { return pc.backend.message_boxes().size(); };
       w.Click(IDC_IP_FIND);
       pc.LoopUntil([&] { return w.RowCount(IDC_DEVICE_LIST) >= 2; }, 15000);

@@ -26,6 +26,7 @@ namespace ardvix::testing {
 namespace {
 
 using namespace window;
+using namespace ui;
 
 constexpr int kDevices = 1000;         // the delayed burst
 constexpr int kListed = kDevices + 1;  // and the device that answers at once
@@ -107,7 +108,7 @@ TEST_F(DiscoveryBurstLabTest, ThousandAnswersDuringThePauseGiveThousandRows) {
     PcWindow pc(kStockReceiveBuffer);
     int rows = -1;
     long long pause_ms = -1;
-    pc.Run([&](headless::HeadlessWindow& w, CFinderDlg&) {
+    pc.Run([&](platform::headless::HeadlessWindow& w, CFinderDlg&) {
       const auto start = std::chrono::steady_clock::now();
       w.Click(IDC_IP_FIND);
       pc.LoopUntil([&] { return w.RowCount(IDC_DEVICE_LIST) >= kListed; }, 30000);

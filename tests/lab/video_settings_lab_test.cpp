@@ -12,6 +12,7 @@ namespace ardvix::testing {
 namespace {
 
 using namespace window;
+using namespace ui;
 
 constexpr char kCameraMac[] = "00:1A:2B:3C:4D:01";  // admin / 1234 in the demo file
 
@@ -29,7 +30,7 @@ class VideoSettingsLabTest : public ::testing::Test {
     return lab_.RunInPc(40, [&] {
       PcWindow pc(platform::PosixUdpSocket::kReceiveBufferBytes);
       std::string report;
-      pc.Run([&](headless::HeadlessWindow& w, InspectedFinderDlg& dlg) {
+      pc.Run([&](platform::headless::HeadlessWindow& w, InspectedFinderDlg& dlg) {
         w.Click(IDC_IP_FIND);
         pc.LoopUntil([&] { return w.RowCount(IDC_DEVICE_LIST) >= 3; }, 15000);
         const int row = dlg.device_list().FindRowByText(1, kCameraMac);
@@ -41,7 +42,7 @@ class VideoSettingsLabTest : public ::testing::Test {
         w.DoubleClickList(IDC_DEVICE_LIST, row);
         w.TypeText(IDC_PASSWORD, password);
         pc.backend.SetModalScript(IDD_VIDEOSET_DIALOG,
-                                  [](headless::HeadlessWindow& d) { d.Click(platform::kIdOk); });
+                                  [](platform::headless::HeadlessWindow& d) { d.Click(platform::kIdOk); });
         const size_t boxes_before = pc.backend.message_boxes().size();
         w.SendCommand(IDC_VIDEO_SET);
         pc.LoopUntil([&] { return pc.backend.message_boxes().size() > boxes_before; }, 5000);

@@ -45,12 +45,12 @@ struct PcWindow {
   }
 
   // Runs the main window; body runs while it is open and must close it.
-  void Run(const std::function<void(headless::HeadlessWindow&, InspectedFinderDlg&)>& body) {
+  void Run(const std::function<void(platform::headless::HeadlessWindow&, InspectedFinderDlg&)>& body) {
     auto runner = std::make_unique<FakePingRunner>();
     pinger = runner.get();
     InspectedFinderDlg dlg(services, std::move(runner));
-    backend.SetModalScript(window::IDD_FINDER_DIALOG,
-                           [&](headless::HeadlessWindow& w) { body(w, dlg); });
+    backend.SetModalScript(ui::IDD_FINDER_DIALOG,
+                           [&](platform::headless::HeadlessWindow& w) { body(w, dlg); });
     dlg.DoModal();
     pinger = nullptr;
   }
@@ -64,12 +64,12 @@ struct PcWindow {
     }
   }
 
-  headless::VirtualClock clock;  // window timers only: they fire when a test advances it
-  headless::HeadlessBackend backend{clock};
+  platform::headless::VirtualClock clock;  // window timers only: they fire when a test advances it
+  platform::headless::HeadlessBackend backend{clock};
   platform::PollReadinessWatcher watcher;
   platform::PosixUdpSocketFactory udp;
-  headless::FakeCommandInterpreter shell;
-  headless::FakeHostInfo host;
+  platform::headless::FakeCommandInterpreter shell;
+  platform::headless::FakeHostInfo host;
   platform::Services services{&backend, &udp, &clock, &shell, &host};
   FakePingRunner* pinger = nullptr;  // the window's address probes, while Run runs
 };

@@ -8,7 +8,7 @@
 
 namespace ardvix::testing {
 
-class RecordingOutput : public protocol::OperatorOutput {
+class RecordingOutput : public ui::OperatorOutput {
  public:
   void SetStatus(const std::string& text) override { events.push_back("status:" + text); }
   void AppendLine(const std::string& text) override { events.push_back("log:" + text); }

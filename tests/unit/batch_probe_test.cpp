@@ -13,7 +13,7 @@ namespace ardvix::nettools {
 namespace {
 
 using pingtest::EchoReplyTo;
-using Inbound = headless::IcmpArrival;
+using Inbound = platform::headless::IcmpArrival;
 
 constexpr uint32_t kA = 0x0A000010, kB = 0x0A000011, kC = 0x0A000012;
 
@@ -36,10 +36,10 @@ class BatchProbeTest : public ::testing::Test {
   }
 
   std::vector<std::pair<uint32_t, uint32_t>> answers_;
-  headless::VirtualClock clock_;
-  headless::IcmpScript script_;
-  headless::FakeIcmpSocketFactory factory_{script_, clock_};
-  headless::FakeHostInfo host_;
+  platform::headless::VirtualClock clock_;
+  platform::headless::IcmpScript script_;
+  platform::headless::FakeIcmpSocketFactory factory_{script_, clock_};
+  platform::headless::FakeHostInfo host_;
   pingtest::FixedNeighbourTable neighbours_;
   pingtest::ArpScript arp_;
   pingtest::FakeArpProbeFactory arp_factory_{arp_};

@@ -13,7 +13,7 @@
 namespace ardvix::protocol {
 namespace {
 
-using headless::FakeUdpNetwork;
+using platform::headless::FakeUdpNetwork;
 
 std::vector<uint8_t> Frame() {
   std::vector<uint8_t> f(kFrameLength);
@@ -73,7 +73,7 @@ TEST(Channel, ClosingFromInsideItsOwnReadableCallbackIsSafe) {
   net.Deliver(channel.local_port(), {4, 5, 6}, "10.0.0.9", 7005);
   while (net.DispatchOneReadable()) {
   }
-  EXPECT_EQ(seen, std::vector<uint32_t>{WM_BROADCAST_RECEIVE});
+  EXPECT_EQ(seen, std::vector<uint32_t>{ui::WM_BROADCAST_RECEIVE});
   EXPECT_FALSE(channel.is_open());
 }
 

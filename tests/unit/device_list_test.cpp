@@ -33,17 +33,17 @@ protocol::DeviceRecord Device(const std::string& mac, const std::string& id) {
 class DeviceListTest : public ::testing::Test {
  protected:
   DeviceListTest() {
-    for (int c = 0; c < 7; ++c) window_->InsertColumn(window::IDC_DEVICE_LIST, c, "c", 50);
+    for (int c = 0; c < 7; ++c) window_->InsertColumn(ui::IDC_DEVICE_LIST, c, "c", 50);
     list_.AddDeviceRow(Device("00:1a:2b:3c:4d:01", "admin"));
     list_.AddDeviceRow(Device("00:1a:2b:3c:4d:02", "abcdefghijklmnopqrstu"));  // ID of 21
     list_.AddDeviceRow(Device("00:1a:2b:3c:4d:03", "Admin"));
   }
-  headless::VirtualClock clock_;
-  headless::HeadlessBackend backend_{clock_};
+  platform::headless::VirtualClock clock_;
+  platform::headless::HeadlessBackend backend_{clock_};
   NoEvents events_;
   std::unique_ptr<platform::Window> window_ =
       backend_.CreateDialogWindow(window::MainWindowTemplate(), events_, nullptr);
-  DeviceList list_{*window_, window::IDC_DEVICE_LIST};
+  DeviceList list_{*window_, ui::IDC_DEVICE_LIST};
 };
 
 struct FindCase {
@@ -96,8 +96,8 @@ TEST_F(DeviceListTest, DeviceBytesAreShownDecodedAndKeptAsTheyCame) {
   const std::string mac = "00:1a:2b:3c:4d:\x80X";     // a byte that is not CP949
   list_.AddDeviceRow(Device(mac, id));
   ASSERT_EQ(list_.RowCount(), 4);
-  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 3, 5), "관리자");
-  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 3, 1), "00:1a:2b:3c:4d:\xEF\xBF\xBDX");
+  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 3, 5), "관리자");
+  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 3, 1), "00:1a:2b:3c:4d:\xEF\xBF\xBDX");
   EXPECT_EQ(list_.RowTexts(3)[5], id);
   EXPECT_EQ(list_.RowTexts(3)[1], mac);
   // Found by the device's bytes (ASCII letters in any case), not by the decoded text.

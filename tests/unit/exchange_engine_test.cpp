@@ -14,8 +14,8 @@
 namespace ardvix::exchange {
 namespace {
 
-using headless::FakeUdpNetwork;
-using headless::SentDatagram;
+using platform::headless::FakeUdpNetwork;
+using platform::headless::SentDatagram;
 
 constexpr const char* kLocal = "LI=10.0.0.1\n";
 

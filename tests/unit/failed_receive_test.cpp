@@ -35,7 +35,7 @@ class FailedReceive : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailedReceive, ShowsTheMessagesAndClosesTheChannel) {
   const FailureCase& c = GetParam();
-  headless::FakeUdpNetwork net;
+  platform::headless::FakeUdpNetwork net;
   CBroadcastSocket channel(net);
   RecordingOutput out;
   channel.OpenIfNeeded();

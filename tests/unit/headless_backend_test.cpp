@@ -15,7 +15,7 @@
 #include "support/recording_events.h"
 #include "support/sample_template.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 namespace {
 
 using platform::DialogTemplate;
@@ -500,4 +500,4 @@ TEST(FakeCommandInterpreter, RecordsCommandsAndAnswersAsScripted) {
 }
 
 }  // namespace
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -4,7 +4,7 @@
 #include "platform/headless/headless_environment.h"
 #include "support/window_conformance.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 namespace {
 
 using testsupport::RecordingEvents;
@@ -72,4 +72,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, HeadlessWindowRows, ::testing::ValuesIn(testsuppo
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

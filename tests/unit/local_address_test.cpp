@@ -56,7 +56,7 @@ class DetectLocalAddressTest : public ::testing::Test {
   std::string Text() const { return text_.data(); }
 
   std::filesystem::path dir_, old_;
-  headless::FakeHostInfo host_;
+  platform::headless::FakeHostInfo host_;
   testing::RecordingOutput out_;
   std::array<char, 20> text_{};
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ardvix::protocol {
+namespace ardvix::ui {
 namespace {
 
 // A box that runs "the event loop" while it is open: the test says what that loop runs.
@@ -71,4 +71,4 @@ TEST(MessageBoxGate, WaitingBoxesAreBoundedTheRestGoesToTheLog) {
 }
 
 }  // namespace
-}  // namespace ardvix::protocol
+}  // namespace ardvix::ui

@@ -16,7 +16,7 @@ namespace ardvix::nettools {
 namespace {
 
 using pingtest::EchoReplyTo;
-using Inbound = headless::IcmpArrival;
+using Inbound = platform::headless::IcmpArrival;
 using pingtest::kOther;
 using pingtest::kTarget;
 using Events = std::vector<std::string>;
@@ -46,10 +46,10 @@ class PingEngine : public ::testing::Test {
     return recorder->Events();
   }
 
-  headless::VirtualClock clock_{pingtest::kClockStartMs};
-  headless::IcmpScript script_;
-  headless::FakeIcmpSocketFactory factory_{script_, clock_};
-  headless::FakeHostInfo host_;
+  platform::headless::VirtualClock clock_{pingtest::kClockStartMs};
+  platform::headless::IcmpScript script_;
+  platform::headless::FakeIcmpSocketFactory factory_{script_, clock_};
+  platform::headless::FakeHostInfo host_;
   pingtest::FixedNeighbourTable neighbours_;
   pingtest::ArpScript arp_;
   pingtest::FakeArpProbeFactory arp_factory_{arp_};
@@ -210,7 +210,7 @@ TEST_F(PingEngine, CountersRunAcrossJobsAndALateReplyToAnEarlierJobIsSkipped) {
 TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
   struct Case {
     const char* name;
-    std::function<void(headless::IcmpScript&)> setup;
+    std::function<void(platform::headless::IcmpScript&)> setup;
     std::string target;
     Events expected;
     size_t requests;

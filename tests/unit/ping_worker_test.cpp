@@ -48,7 +48,7 @@ class PingWorkerTest : public ::testing::Test {
     for (const char* name : {"hold", "b", "c"}) host_.SetResolution(name, {pingtest::kTarget});
     host_.on_resolve = [this](const std::string& name) { gate_.Enter(name); };
     script_.on_send = [](const std::vector<uint8_t>& request, int) {
-      return std::vector<headless::IcmpArrival>{{pingtest::EchoReplyTo(request)}};
+      return std::vector<platform::headless::IcmpArrival>{{pingtest::EchoReplyTo(request)}};
     };
     env_.sockets = &factory_;
     env_.host = &host_;
@@ -57,10 +57,10 @@ class PingWorkerTest : public ::testing::Test {
   }
   ~PingWorkerTest() override { gate_.Release(); }
 
-  headless::VirtualClock clock_{pingtest::kClockStartMs};
-  headless::IcmpScript script_;
-  headless::FakeIcmpSocketFactory factory_{script_, clock_};
-  headless::FakeHostInfo host_;
+  platform::headless::VirtualClock clock_{pingtest::kClockStartMs};
+  platform::headless::IcmpScript script_;
+  platform::headless::FakeIcmpSocketFactory factory_{script_, clock_};
+  platform::headless::FakeHostInfo host_;
   ResolutionGate gate_;
   PingEnvironment env_;
 };

@@ -29,7 +29,7 @@ class FakeBench : public UdpBench {
   int RunCallbacks() override { return env_.backend.Pump(); }
 
  private:
-  headless::HeadlessEnvironment env_;
+  platform::headless::HeadlessEnvironment env_;
 };
 
 class LoopbackBench : public UdpBench {

@@ -10,7 +10,7 @@
 #include "platform/dialog_template.h"
 #include "platform/window.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 struct ControlState {
   int id = -1;
@@ -55,4 +55,4 @@ struct ControlState {
         enabled((t.style & platform::kDisabled) == 0) {}
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

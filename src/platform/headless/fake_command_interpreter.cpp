@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 platform::CommandResult FakeCommandInterpreter::Run(const std::string& command_line) {
   platform::CommandResult result;
@@ -32,4 +32,4 @@ void FakeCommandInterpreter::ClearCommands() {
   commands_.clear();
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -11,7 +11,7 @@
 
 #include "platform/command_interpreter.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 class FakeCommandInterpreter : public platform::CommandInterpreter {
  public:
@@ -32,4 +32,4 @@ class FakeCommandInterpreter : public platform::CommandInterpreter {
   std::map<std::string, platform::CommandResult> results_;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 std::optional<std::string> FakeHostInfo::HostName() {
   std::lock_guard lock(mutex_);
@@ -48,4 +48,4 @@ std::vector<std::string> FakeHostInfo::resolved_names() const {
   return resolved_names_;
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -13,7 +13,7 @@
 
 #include "platform/host_info.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 class FakeHostInfo : public platform::HostInfo {
  public:
@@ -40,4 +40,4 @@ class FakeHostInfo : public platform::HostInfo {
   std::vector<std::string> resolved_names_;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

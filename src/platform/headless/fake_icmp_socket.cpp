@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 platform::IcmpSendResult FakeIcmpSocket::SendTo(std::span<const uint8_t> message, uint32_t to,
                                                 int interface_index) {
@@ -71,4 +71,4 @@ platform::IcmpOpenResult FakeIcmpSocketFactory::Open() {
   return {std::make_unique<FakeIcmpSocket>(script_, clock_), 0};
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

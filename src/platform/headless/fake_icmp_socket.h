@@ -13,7 +13,7 @@
 #include "platform/headless/virtual_clock.h"
 #include "platform/icmp_socket.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 // A datagram (IPv4 header and ICMP message) that arrives, or a receive failure.
 struct IcmpArrival {
@@ -68,4 +68,4 @@ class FakeIcmpSocketFactory : public platform::IcmpSocketFactory {
   VirtualClock& clock_;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

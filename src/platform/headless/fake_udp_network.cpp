@@ -8,7 +8,7 @@
 
 #include "platform/headless/fake_udp_socket.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 namespace {
 constexpr char kLimitedBroadcast[] = "255.255.255.255";
@@ -221,4 +221,4 @@ void FakeUdpNetwork::WaitDraining(uint32_t ms) {
   if (clock_) clock_->SleepMs(ms);
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

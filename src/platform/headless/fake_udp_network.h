@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/udp_socket.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 class FakeUdpSocket;
 
@@ -114,4 +114,4 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
   platform::Clock* const clock_;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

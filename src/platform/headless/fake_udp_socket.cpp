@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 FakeUdpSocket::~FakeUdpSocket() { Close(); }
 
@@ -44,4 +44,4 @@ void FakeUdpSocket::SetReadableCallback(std::function<void()> on_readable) {
   on_readable_ = std::move(on_readable);
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

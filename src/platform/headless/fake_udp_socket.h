@@ -8,7 +8,7 @@
 #include "platform/headless/fake_udp_network.h"
 #include "platform/udp_socket.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 class FakeUdpSocket : public platform::UdpSocket {
  public:
@@ -38,4 +38,4 @@ class FakeUdpSocket : public platform::UdpSocket {
   std::function<void()> on_readable_;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

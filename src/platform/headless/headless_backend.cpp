@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 namespace {
 // Far more than any flow needs; reaching it means a callback that never consumes its datagram.
@@ -158,4 +158,4 @@ bool HeadlessBackend::PumpUntil(const std::function<bool()>& done, int real_time
   }
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

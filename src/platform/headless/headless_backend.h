@@ -24,7 +24,7 @@
 #include "platform/headless/virtual_clock.h"
 #include "platform/window.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 struct OpenedWindow {
   int template_id = 0;
@@ -138,4 +138,4 @@ class HeadlessBackend : public platform::UiBackend {
   bool woken_ = false;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

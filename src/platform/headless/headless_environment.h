@@ -11,7 +11,7 @@
 #include "platform/headless/virtual_clock.h"
 #include "platform/services.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 struct HeadlessEnvironment {
   // Declared in dependency order, so they are destroyed users first.
@@ -23,4 +23,4 @@ struct HeadlessEnvironment {
   platform::Services services{&backend, &network, &clock, &shell, &host};
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

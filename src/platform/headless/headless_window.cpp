@@ -5,7 +5,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/typing.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 using platform::ControlKind;
 
@@ -606,4 +606,4 @@ void HeadlessWindow::FireTimer(int timer_id) {
   events_.OnTimer(timer_id);
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -22,7 +22,7 @@
 #include "platform/notification_queue.h"
 #include "platform/window.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 class HeadlessBackend;
 
@@ -189,4 +189,4 @@ class HeadlessWindow : public platform::Window {
   int result_ = platform::kIdCancel;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

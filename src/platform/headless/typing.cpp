@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 std::string TypedText(const std::string& utf8, int max_chars, bool upper_case,
                       const platform::Window::TextLength& length) {
@@ -117,4 +117,4 @@ platform::IpAddressParts TypedIpAddress(const std::string& keys) {
   return address;
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -5,7 +5,7 @@
 
 #include "platform/window.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 // The text an edit ends up with when typed: the first max_chars characters (UTF-8 code
 // points; -1 for no limit), ASCII letters in capitals when upper_case. With a length
@@ -25,4 +25,4 @@ std::string ShownText(const std::string& utf8);
 // leaving this one as it is ("10.0.>5" leaves the third blank); any other key is refused.
 platform::IpAddressParts TypedIpAddress(const std::string& keys);
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -1,6 +1,6 @@
 #include "platform/headless/virtual_clock.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 VirtualClock::VirtualClock(uint64_t start_ms) : now_ms_(start_ms) {}
 
@@ -43,4 +43,4 @@ std::vector<uint32_t> VirtualClock::sleeps() const {
   return sleeps_;
 }
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless

@@ -10,7 +10,7 @@
 
 #include "platform/clock.h"
 
-namespace ardvix::headless {
+namespace ardvix::platform::headless {
 
 class VirtualClock : public platform::Clock {
  public:
@@ -39,4 +39,4 @@ class VirtualClock : public platform::Clock {
   std::vector<uint32_t> sleeps_;
 };
 
-}  // namespace ardvix::headless
+}  // namespace ardvix::platform::headless
