@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "nettools/neighbour_messages.h"
+#include "platform/posix/neighbour_messages.h"
 
 namespace {
 // Any link for most inputs (the seeds among them), one of a few links for the others.
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<nlmsghdr> aligned((size - 4) / sizeof(nlmsghdr) + 1);
   std::memcpy(aligned.data(), data + 4, size - 4);
   std::optional<ardvix::nettools::NeighbourEntry> best;
-  ardvix::nettools::ReadNeighbourMessages(
+  ardvix::platform::ReadNeighbourMessages(
       std::span(reinterpret_cast<const uint8_t*>(aligned.data()), size - 4), address,
       LinkAskedAbout(address), 100, best);
   return 0;

@@ -9,11 +9,11 @@
 #include "app/command_line.h"
 #include "app/finder_app.h"
 #include "app/program_name.h"
-#include "nettools/neighbour_table_netlink.h"
 #include "nettools/ping_worker.h"
 #include "platform/posix/arp_probe_posix.h"
 #include "platform/posix/command_loop.h"
 #include "platform/posix/icmp_socket_posix.h"
+#include "platform/posix/neighbour_table_netlink.h"
 #include "platform/posix/poll_readiness_watcher.h"
 #include "platform/posix/posix_command_interpreter.h"
 #include "platform/posix/posix_host_info.h"
@@ -36,7 +36,7 @@ int RunCommand(const std::vector<std::string>& args) {
   platform::PosixUdpSocketFactory udp(loop.watcher());
   platform::PosixHostInfo host;
   platform::PosixIcmpSocketFactory icmp;
-  nettools::NetlinkNeighbourTable neighbours;
+  platform::NetlinkNeighbourTable neighbours;
   platform::PosixArpProbeFactory arp_probes;
   nettools::PingEnvironment environment;
   environment.sockets = &icmp;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         platform::PosixHostInfo host;
         platform::Services services{&ui, &udp, &clock, &shell, &host};
         platform::PosixIcmpSocketFactory icmp;
-        nettools::NetlinkNeighbourTable neighbours;
+        platform::NetlinkNeighbourTable neighbours;
         platform::PosixArpProbeFactory arp_probes;
         const auto make_ping_worker = [&]() -> std::unique_ptr<nettools::PingJobRunner> {
           nettools::PingEnvironment environment;

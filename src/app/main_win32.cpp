@@ -1,11 +1,4 @@
 // The Windows program's entry: the Win32 window backend and the Windows services.
-// clang-format off
-#include <windows.h>
-#include <shellapi.h>
-// clang-format on
-// The platform layer's MessageBox, not the <windows.h> macro.
-#undef MessageBox
-
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -16,10 +9,11 @@
 #include "app/cli/cli_main.h"
 #include "app/command_line.h"
 #include "app/finder_app.h"
-#include "nettools/neighbour_table_iphelper.h"
 #include "nettools/ping_worker.h"
 #include "platform/terminal.h"
 #include "platform/win32/command_loop_win32.h"
+#include "platform/win32/neighbour_table_iphelper.h"
+#include "platform/win32/process_streams.h"
 #include "platform/win32/socket_events.h"
 #include "platform/win32/socket_layer.h"
 #include "platform/win32/wide_text.h"
@@ -33,73 +27,20 @@
 
 namespace {
 
-std::vector<std::string> Arguments() {
-  std::vector<std::string> args;
-  int count = 0;
-  LPWSTR* list = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!list) return args;
-  for (int i = 1; i < count; ++i) args.push_back(ardvix::platform::win32::Narrow(list[i]));
-  LocalFree(list);
-  return args;
-}
-
-// Text for one of the program's standard handles: a console gets it as UTF-16 (Hangul shows
-// whatever the console's code page), a pipe or a file the UTF-8 bytes.
-void WriteStandard(DWORD which, const std::string& text, bool attached) {
-  if (text.empty()) return;
-  HANDLE handle = GetStdHandle(which);
-  bool own = false;
-  if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) && attached) {
-    handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-    own = true;
-  }
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-  DWORD mode = 0;
-  DWORD written = 0;
-  if (GetConsoleMode(handle, &mode)) {
-    std::string crlf;
-    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    const std::wstring wide = ardvix::platform::win32::Widen(crlf);
-    WriteConsoleW(handle, wide.c_str(), static_cast<DWORD>(wide.size()), &written, nullptr);
-  } else {
-    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
-  if (own) CloseHandle(handle);
-}
-
-std::optional<std::string> ReadStandardLine() {
-  HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string line;
-  char c;
-  DWORD read = 0;
-  bool any = false;
-  while (ReadFile(handle, &c, 1, &read, nullptr) && read == 1) {
-    any = true;
-    if (c == '\n') break;
-    line.push_back(c);
-  }
-  if (!any) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 // find, set and plan from a console (or with redirected handles): no window, the thread's
 // message queue as the loop. The output is written when the command ends.
 int RunCommand(const std::vector<std::string>& args) {
   using namespace ardvix;
   namespace win32 = platform::win32;
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  const bool inherited_input = input != nullptr && input != INVALID_HANDLE_VALUE;
-  const bool attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+  const bool inherited_input = win32::StandardInputInherited();
+  const bool attached = win32::AttachParentConsole();
   win32::SocketLayerStartup();
   win32::SocketEvents socket_events;
   win32::Win32HostInfo host;
   win32::Win32UdpSocketFactory udp(socket_events, host);
   win32::Win32Clock clock;
   win32::Win32IcmpSocketFactory icmp(host);
-  nettools::IpHelperNeighbourTable neighbours;
+  win32::IpHelperNeighbourTable neighbours;
   std::function<void(const platform::Notification&)> on_notification;
   win32::CommandLoop loop(clock, [&](const platform::Notification& n) {
     if (on_notification) on_notification(n);
@@ -124,31 +65,28 @@ int RunCommand(const std::vector<std::string>& args) {
   };
   context.out = &out;
   context.err = &err;
-  context.read_input_line = ReadStandardLine;
+  context.read_input_line = win32::ReadStandardLine;
   // Started from a console without redirection, the input is the console itself.
   context.input_is_terminal = platform::StandardInputIsTerminal() || (attached && !inherited_input);
   context.read_hidden = platform::ReadHiddenLine;
   const int status = app::RunCliCommand(context, args);
-  WriteStandard(STD_OUTPUT_HANDLE, out.str(), attached);
-  WriteStandard(STD_ERROR_HANDLE, err.str(), attached);
+  win32::WriteStandardOutput(out.str(), attached);
+  win32::WriteStandardError(err.str(), attached);
   return status;
 }
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+// A GUI program (no console of its own); MinGW's start-up calls main for it as well.
+int main() {
   using namespace ardvix;
   namespace win32 = platform::win32;
-  const std::vector<std::string> args = Arguments();
+  const std::vector<std::string> args = win32::ProgramArguments();
   if (app::IsCliCommand(args)) return RunCommand(args);
   const app::CommandLineAction action = app::ParseCommandLine(args);
   if (!action.run_window) {
     // A GUI program has no console of its own: the parent's, when it was started from one.
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-      std::FILE* ignored = nullptr;
-      freopen_s(&ignored, "CONOUT$", "w", stdout);
-      freopen_s(&ignored, "CONOUT$", "w", stderr);
-    }
+    if (win32::AttachParentConsole()) win32::UseConsoleForCStreams();
     std::fputs(action.out.c_str(), stdout);
     std::fputs(action.err.c_str(), stderr);
     std::fflush(stdout);
@@ -165,7 +103,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::Win32CommandInterpreter shell;
   platform::Services services{&ui, &udp, &clock, &shell, &host};
   win32::Win32IcmpSocketFactory icmp(host);
-  nettools::IpHelperNeighbourTable neighbours;
+  win32::IpHelperNeighbourTable neighbours;
   const auto make_ping_worker = [&]() -> std::unique_ptr<nettools::PingJobRunner> {
     nettools::PingEnvironment environment;
     environment.sockets = &icmp;

@@ -2,7 +2,7 @@
 
 #include "config/device_password.h"
 #include "config/readdress_plan.h"
-#include "nettools/arp_cache_flush.h"
+#include "platform/arp_cache_flush.h"
 #include "platform/host_info.h"
 #include "ui/control_ids.h"
 
@@ -43,7 +43,7 @@ void NetworkSettingsChange::Refuse(const std::string& text, bool with_status) {
 }
 
 void NetworkSettingsChange::OnIpChange() {
-  state_.shell->Run(nettools::kArpFlushCommand);
+  state_.shell->Run(platform::kArpFlushCommand);
   state_.out->SetStatus(kChanging);
   const std::string typed_password = state_.window->GetText(IDC_PASSWORD);
   // An operation still under way is given up: its sockets go, and with them any late

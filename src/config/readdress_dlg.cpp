@@ -9,9 +9,9 @@
 
 #include "config/readdress_plan.h"
 #include "config/readdress_template.h"
-#include "nettools/arp_cache_flush.h"
 #include "nettools/batch_probe.h"
 #include "nettools/ping_messages.h"
+#include "platform/arp_cache_flush.h"
 #include "platform/file_open.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
@@ -171,7 +171,7 @@ void CReaddressDlg::OnStart() {
   ran_ = true;
   probed_ = AddressesToProbe(sequence_, current);
   SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
-  c_.shell->Run(nettools::kArpFlushCommand);
+  c_.shell->Run(platform::kArpFlushCommand);
   // The cameras' segment: where the first of them answered.
   c_.pinger->StartBatchProbe(probed_, w.notification_target(), c_.cameras.front().interface_index);
 }
@@ -230,7 +230,7 @@ void CReaddressDlg::StartFromPlan(const std::string& password) {
   probing_ = true;
   ran_ = true;
   SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
-  c_.shell->Run(nettools::kArpFlushCommand);
+  c_.shell->Run(platform::kArpFlushCommand);
   c_.pinger->StartBatchProbe(probed_, wnd().notification_target(),
                              c_.cameras.front().interface_index);
 }

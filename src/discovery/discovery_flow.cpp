@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "nettools/arp_cache_flush.h"
+#include "platform/arp_cache_flush.h"
 #include "platform/text_codec.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
@@ -21,7 +21,7 @@ constexpr const char* kBroadcasting = "Broadcasting .....";
 }  // namespace
 
 void DiscoveryFlow::StartBroadcast() {
-  state_.shell->Run(nettools::kArpFlushCommand);
+  state_.shell->Run(platform::kArpFlushCommand);
   const std::string_view local_text = state_.local_address.view();
   if (local_text.empty()) {
     state_.out->ShowMessage(kNoLocalAddress);

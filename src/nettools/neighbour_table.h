@@ -1,31 +1,17 @@
-// The kernel's IPv4 neighbour (ARP) table, as the ping engine needs it: a host that drops
+// What the kernel's IPv4 neighbour (ARP) table proves to the ping engine: a host that drops
 // echo requests still answers ARP, and its entry shows that it is there.
 // Threads: any; a lookup blocks until the kernel answered.
 #pragma once
 
 #include <cstdint>
-#include <limits>
-#include <optional>
+
+#include "platform/neighbour_table.h"
 
 namespace ardvix::nettools {
 
-enum class NeighbourState { kIncomplete, kReachable, kStale, kDelay, kProbe, kFailed, kOther };
-
-struct NeighbourEntry {
-  NeighbourState state = NeighbourState::kOther;
-  bool has_link_address = false;
-  // How long ago the kernel last confirmed the link-layer address.
-  uint32_t confirmed_ms_ago = std::numeric_limits<uint32_t>::max();
-};
-
-class NeighbourTable {
- public:
-  virtual ~NeighbourTable() = default;
-  // The entry of an IPv4 address (host byte order) on the interface of interface_index (0:
-  // on any interface, a reachable one first); nullopt when the table has none or cannot be
-  // read.
-  virtual std::optional<NeighbourEntry> Lookup(uint32_t address, int interface_index) = 0;
-};
+using platform::NeighbourEntry;
+using platform::NeighbourState;
+using platform::NeighbourTable;
 
 // True when the entry proves that a host answered ARP within the last probe_ms: reachable,
 // with a link-layer address, confirmed since the probe began. A stale entry may be left

@@ -1,19 +1,20 @@
 #include "nettools/ping_command.h"
 
-#include "nettools/arp_cache_flush.h"
-#include "nettools/ping_command_line.h"
+#include "platform/arp_cache_flush.h"
+#include "platform/ping_command_line.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::nettools {
 
 void PingCommand::Run(int interface_index) {
-  shell_.Run(nettools::kArpFlushCommand);
+  shell_.Run(platform::kArpFlushCommand);
   const platform::IpAddressParts p = window_.GetIpAddress(ui::IDC_IP_ADDRESS);
   if (p.filled != 4) {
     out_.ShowMessage("Incorrect network configuration");
     return;
   }
-  const PingCommandLine line = PingCommandLineFor(host_.Ipv4Interfaces(), interface_index, p);
+  const platform::PingCommandLine line =
+      platform::PingCommandLineFor(host_.Ipv4Interfaces(), interface_index, p);
   command_text_ = line.text;
   if (line.own_console) {
     if (!shell_.StartInConsole(command_text_)) {

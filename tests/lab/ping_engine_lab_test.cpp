@@ -14,11 +14,11 @@
 #include <chrono>
 #include <regex>
 
-#include "nettools/neighbour_table_netlink.h"
 #include "nettools/pinger.h"
 #include "ping_netns.h"
 #include "platform/posix/arp_probe_posix.h"
 #include "platform/posix/icmp_socket_posix.h"
+#include "platform/posix/neighbour_table_netlink.h"
 #include "unit/ping_fakes.h"
 
 namespace ardvix::nettools {
@@ -122,7 +122,7 @@ class PingLab : public ::testing::Test {
   platform::PosixIcmpSocketFactory factory_;
   NumericHostInfo host_;
   MonotonicClock clock_;
-  NetlinkNeighbourTable neighbours_;
+  platform::NetlinkNeighbourTable neighbours_;
   platform::PosixArpProbeFactory arp_factory_;
   platform::ArpProbeFactory* arp_ = &arp_factory_;
 };

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the floors of src/: a file includes only from its own floor or a floor below,
-and only src/platform/qt includes Qt. Prints every offending include; exits 1 if any."""
+"""Checks the floors of src/: a file includes only from its own floor or a floor below;
+only src/platform includes an operating-system or third-party header (anything that is not
+the C++ standard library), and only src/platform/qt includes Qt; a file's namespaces are
+its folder's (ardvix::<folder>, or nested below it). Prints every offence; exits 1 if any."""
 import pathlib
 import re
 import sys
@@ -16,8 +18,21 @@ FLOORS = [
 FLOOR_OF = {folder: level for level, folders in enumerate(FLOORS) for folder in folders}
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q[A-Za-z]*')
-# Third-party parsers stay behind the platform layer too (the XML reader).
-PARSER_INCLUDE = re.compile(r'^\s*#\s*include\s+<(libxml/|xmllite\.h)')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+NAMESPACE = re.compile(r'^\s*namespace\s+([A-Za-z_][\w:]*)\s*\{')
+# The C++ standard library's headers (C++20), including the C library's <c...> forms.
+STANDARD_HEADERS = set("""
+algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
+concepts condition_variable coroutine deque exception execution expected filesystem format
+forward_list fstream functional future initializer_list iomanip ios iosfwd iostream istream
+iterator latch limits list locale map memory memory_resource mutex new numbers numeric
+optional ostream queue random ranges ratio regex scoped_allocator semaphore set
+shared_mutex source_location span sstream stack stdexcept stop_token streambuf string
+string_view syncstream system_error thread tuple type_traits typeindex typeinfo
+unordered_map unordered_set utility valarray variant vector version
+cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal
+cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+""".split())
 
 
 def problems(src: pathlib.Path):
@@ -33,8 +48,16 @@ def problems(src: pathlib.Path):
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             if QT_INCLUDE.match(line) and not in_qt_backend:
                 yield f"{relative}:{number}: Qt outside src/platform/qt: {line.strip()}"
-            if PARSER_INCLUDE.match(line) and folder != "platform":
-                yield f"{relative}:{number}: an XML library outside src/platform: {line.strip()}"
+            system = SYSTEM_INCLUDE.match(line)
+            if system and folder != "platform" and system.group(1) not in STANDARD_HEADERS:
+                yield (f"{relative}:{number}: an operating-system or library header outside "
+                       f"src/platform: {line.strip()}")
+            namespace = NAMESPACE.match(line)
+            if namespace:
+                parts = namespace.group(1).split("::")
+                if parts[0] != "ardvix" or len(parts) < 2 or parts[1] != folder:
+                    yield (f"{relative}:{number}: namespace {namespace.group(1)} in {folder}/ "
+                           f"(expected ardvix::{folder})")
             match = PROJECT_INCLUDE.match(line)
             if not match:
                 continue

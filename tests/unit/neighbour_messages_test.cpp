@@ -1,4 +1,4 @@
-#include "nettools/neighbour_messages.h"
+#include "platform/posix/neighbour_messages.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 namespace {
 
 constexpr uint32_t kWanted = 0x0A01014D;  // 10.1.1.77
@@ -131,4 +131,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

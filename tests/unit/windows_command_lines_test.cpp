@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "nettools/arp_cache_flush.h"
-#include "nettools/ping_command_line.h"
+#include "platform/arp_cache_flush.h"
+#include "platform/ping_command_line.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 namespace {
 
 struct Case {
@@ -39,4 +39,4 @@ INSTANTIATE_TEST_SUITE_P(Adapters, WindowsPingLine,
 TEST(WindowsArpFlush, DeletesEveryEntry) { EXPECT_STREQ(kArpFlushCommand, "arp -d *"); }
 
 }  // namespace
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

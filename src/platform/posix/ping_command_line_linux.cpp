@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "nettools/ping_command_line.h"
+#include "platform/ping_command_line.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 
 namespace {
 
@@ -44,4 +44,4 @@ PingCommandLine PingCommandLineFor(const std::vector<platform::InterfaceInfo>& i
   return {text, false};
 }
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

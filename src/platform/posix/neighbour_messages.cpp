@@ -1,4 +1,4 @@
-#include "nettools/neighbour_messages.h"
+#include "platform/posix/neighbour_messages.h"
 
 #include <arpa/inet.h>
 #include <linux/neighbour.h>
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 namespace {
 
 NeighbourState StateOf(uint16_t nud) {
@@ -88,4 +88,4 @@ bool ReadNeighbourMessages(std::span<const uint8_t> messages, uint32_t address, 
   return false;
 }
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

@@ -9,7 +9,7 @@
 #include "platform/host_info.h"
 #include "platform/window.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 
 struct PingCommandLine {
   std::string text;
@@ -23,4 +23,4 @@ struct PingCommandLine {
 PingCommandLine PingCommandLineFor(const std::vector<platform::InterfaceInfo>& interfaces,
                                    int interface_index, const platform::IpAddressParts& address);
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

@@ -2,13 +2,13 @@
 // namespace of the thread that makes the lookup.
 #pragma once
 
-#include "nettools/neighbour_table.h"
+#include "platform/neighbour_table.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 
 class NetlinkNeighbourTable : public NeighbourTable {
  public:
   std::optional<NeighbourEntry> Lookup(uint32_t address, int interface_index) override;
 };
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

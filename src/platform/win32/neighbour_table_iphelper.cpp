@@ -1,4 +1,4 @@
-#include "nettools/neighbour_table_iphelper.h"
+#include "platform/win32/neighbour_table_iphelper.h"
 
 // clang-format off
 #include <winsock2.h>
@@ -7,7 +7,7 @@
 #include <netioapi.h>
 // clang-format on
 
-namespace ardvix::nettools {
+namespace ardvix::platform::win32 {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<NeighbourEntry> IpHelperNeighbourTable::Lookup(uint32_t address,
   return found;
 }
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform::win32

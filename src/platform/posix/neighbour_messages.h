@@ -8,9 +8,9 @@
 #include <optional>
 #include <span>
 
-#include "nettools/neighbour_table.h"
+#include "platform/neighbour_table.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 
 // Reads the messages of one receive (the buffer aligned as a netlink header) and updates
 // best with the entry about address (host byte order) on the link of interface_index (0: on
@@ -20,4 +20,4 @@ namespace ardvix::nettools {
 bool ReadNeighbourMessages(std::span<const uint8_t> messages, uint32_t address, int interface_index,
                            long ticks_per_s, std::optional<NeighbourEntry>& best);
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "nettools/ping_command_line.h"
+#include "platform/ping_command_line.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 
 // Windows' ping in a console window of its own, as Windows programs show it. The source
 // address (-S) is the adapter's own address: Windows' ping names no interface by name.
@@ -22,4 +22,4 @@ PingCommandLine PingCommandLineFor(const std::vector<platform::InterfaceInfo>& i
   return {line, true};
 }
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

@@ -4,8 +4,8 @@
 // build picks one).
 #pragma once
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 
 extern const char* const kArpFlushCommand;
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

@@ -1,4 +1,4 @@
-#include "nettools/neighbour_table_netlink.h"
+#include "platform/posix/neighbour_table_netlink.h"
 
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
@@ -9,9 +9,9 @@
 
 #include <span>
 
-#include "nettools/neighbour_messages.h"
+#include "platform/posix/neighbour_messages.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform {
 namespace {
 
 constexpr int kAnswerTimeoutMs = 1000;
@@ -65,4 +65,4 @@ std::optional<NeighbourEntry> NetlinkNeighbourTable::Lookup(uint32_t address, in
   }
 }
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform

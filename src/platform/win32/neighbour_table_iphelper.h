@@ -3,13 +3,13 @@
 // sent to it, and its entry shows that it is there. No administrator needed.
 #pragma once
 
-#include "nettools/neighbour_table.h"
+#include "platform/neighbour_table.h"
 
-namespace ardvix::nettools {
+namespace ardvix::platform::win32 {
 
 class IpHelperNeighbourTable : public NeighbourTable {
  public:
   std::optional<NeighbourEntry> Lookup(uint32_t address, int interface_index) override;
 };
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::platform::win32
