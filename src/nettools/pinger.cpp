@@ -8,6 +8,7 @@
 #include "nettools/ping_echo_request.h"
 #include "nettools/ping_messages.h"
 #include "nettools/ping_reply_parser.h"
+#include "platform/socket_error_text.h"
 
 namespace ardvix::nettools {
 namespace {
@@ -156,7 +157,7 @@ ReceivedEcho CPinger::ReceiveEchoReply(platform::IcmpSocket& socket, uint32_t de
 }
 
 void CPinger::ReportSocketError(const char* operation, long code) {
-  PostLine(kPingLineError, Format("%s - WSAError: %ld", operation, code));
+  PostLine(kPingLineError, std::string(operation) + " - " + platform::SocketErrorText(code));
 }
 
 std::optional<CPinger::CycleEnd> CPinger::PauseReading(platform::IcmpSocket& socket,

@@ -72,7 +72,7 @@ class CPinger {
   // Reads one datagram and decides whether it answers this job's requests to destination.
   // A failed read is reported as "recvfrom()".
   ReceivedEcho ReceiveEchoReply(platform::IcmpSocket& socket, uint32_t destination);
-  // Posts "<operation> - WSAError: <code>" as an error line.
+  // Posts "<operation> - <the system's name of the error>" as an error line.
   void ReportSocketError(const char* operation, long code);
 
  private:

@@ -226,7 +226,7 @@ TEST_F(PingLab, WithoutRawSocketPrivilegeTheDatagramSocketIsUsed) {
       R"(post:500:2:0:Reply\[\d\] from: 10\.77\.0\.2: bytes=32 time=\d+ms TTL=64)");
   const Case cases[] = {
       {"0 2147483647", {}},
-      {"1 0", {"post:500:0:0:socket() - WSAError: 1", "post:501:0:0"}},
+      {"1 0", {"post:500:0:0:socket() - error 1 (Operation not permitted)", "post:501:0:0"}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(lab_->Exec(lab_->pc(), std::string("sysctl -qw net.ipv4.ping_group_range='") +
@@ -283,8 +283,10 @@ TEST_F(PingOffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
         2, "10.99.0.2", 200, c.unprivileged ? DropNetworkPrivileges : std::function<void()>{},
         c.name_interface);
     if (!c.name_interface) {
-      EXPECT_EQ(events, (Events{opening, "post:500:0:0:sendto() - WSAError: 101",
-                                "post:500:0:0:sendto() - WSAError: 101", "post:501:0:1"}))
+      EXPECT_EQ(
+          events,
+          (Events{opening, "post:500:0:0:sendto() - error 101 (Network is unreachable)",
+                  "post:500:0:0:sendto() - error 101 (Network is unreachable)", "post:501:0:1"}))
           << c.name;
       continue;
     }

@@ -225,14 +225,14 @@ TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
       {"socket_refused",
        [](auto& s) { s.open_error = EPERM; },
        "10.0.0.2",
-       {ErrorLine("socket() - WSAError: 1"), kDoneEarly},
+       {ErrorLine("socket() - error 1 (Operation not permitted)"), kDoneEarly},
        0},
       // A request that never left proves nothing: its cycle reports no time-out.
       {"first_send_fails_host_silent",
        [](auto& s) { s.send_errors = {ENETUNREACH}; },
        "10.0.0.2",
-       {kOpening, ErrorLine("sendto() - WSAError: 101"), kTimeoutOutcome, kTimeoutLine,
-        kDoneAfterCycles},
+       {kOpening, ErrorLine("sendto() - error 101 (Network is unreachable)"), kTimeoutOutcome,
+        kTimeoutLine, kDoneAfterCycles},
        1},
       {"first_send_fails_host_answers",
        [&](auto& s) {
@@ -240,13 +240,13 @@ TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
          s.on_send = answering;
        },
        "10.0.0.2",
-       {kOpening, ErrorLine("sendto() - WSAError: 101"), kReplyOutcome, ReplyLine(2),
-        kDoneAfterCycles},
+       {kOpening, ErrorLine("sendto() - error 101 (Network is unreachable)"), kReplyOutcome,
+        ReplyLine(2), kDoneAfterCycles},
        1},
       {"wait_fails",
        [](auto& s) { s.wait_error = EBADF; },
        "10.0.0.2",
-       {kOpening, ErrorLine("select() - WSAError: 9"), kDoneAfterCycles},
+       {kOpening, ErrorLine("select() - error 9 (Bad file descriptor)"), kDoneAfterCycles},
        1},
       // A failed read is not an answer: no outcome for that cycle.
       {"receive_fails",
@@ -257,8 +257,8 @@ TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
          };
        },
        "10.0.0.2",
-       {kOpening, ErrorLine("recvfrom() - WSAError: 5"), kReplyOutcome, ReplyLine(2),
-        kDoneAfterCycles},
+       {kOpening, ErrorLine("recvfrom() - error 5 (Input/output error)"), kReplyOutcome,
+        ReplyLine(2), kDoneAfterCycles},
        2},
       {"close_fails_after_done",
        [&](auto& s) {
@@ -267,7 +267,7 @@ TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
        },
        "10.0.0.2",
        {kOpening, kReplyOutcome, ReplyLine(1), kReplyOutcome, ReplyLine(2), kDoneAfterCycles,
-        ErrorLine("closesocket() - WSAError: 9")},
+        ErrorLine("closesocket() - error 9 (Bad file descriptor)")},
        2},
   };
   for (const Case& c : cases) {
@@ -393,8 +393,8 @@ TEST_F(PingEngine, ArpEvidenceAfterAFailedSendAndNoOutcomeWhenNothingWasSent) {
   arp_.answer_after_probes = 1;
   script_.send_errors = {ENETUNREACH};
   EXPECT_EQ(Run(2, "10.0.0.2", 3),
-            (Events{kOpening, ErrorLine("sendto() - WSAError: 101"), kTimeoutOutcome, kTimeoutLine,
-                    kReplyOutcome,
+            (Events{kOpening, ErrorLine("sendto() - error 101 (Network is unreachable)"),
+                    kTimeoutOutcome, kTimeoutLine, kReplyOutcome,
                     "post:500:2:0:Reply from: 10.0.0.2: answered ARP, ignores echo requests",
                     kDoneAfterCycles}));
 
@@ -403,8 +403,8 @@ TEST_F(PingEngine, ArpEvidenceAfterAFailedSendAndNoOutcomeWhenNothingWasSent) {
   arp_.answer_after_probes = 1;
   script_.send_errors = {ENETUNREACH, ENETUNREACH};
   EXPECT_EQ(Run(2, "10.0.0.2", 3),
-            (Events{kOpening, ErrorLine("sendto() - WSAError: 101"),
-                    ErrorLine("sendto() - WSAError: 101"), kDoneAfterCycles}));
+            (Events{kOpening, ErrorLine("sendto() - error 101 (Network is unreachable)"),
+                    ErrorLine("sendto() - error 101 (Network is unreachable)"), kDoneAfterCycles}));
 }
 
 TEST_F(PingEngine, NeighbourTableIsNotAskedWhenARequestWasAnswered) {

@@ -7,6 +7,7 @@
 
 #include "platform/arp_cache_flush.h"
 #include "platform/ping_command_line.h"
+#include "platform/socket_error_text.h"
 
 namespace ardvix::platform {
 namespace {
@@ -37,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Adapters, WindowsPingLine,
                          [](const auto& p) { return "Case" + std::to_string(p.index); });
 
 TEST(WindowsArpFlush, DeletesEveryEntry) { EXPECT_STREQ(kArpFlushCommand, "arp -d *"); }
+
+TEST(WindowsSocketError, IsNamedByItsWinsockNumber) {
+  EXPECT_EQ(SocketErrorText(10051), "WSAError: 10051");
+}
 
 }  // namespace
 }  // namespace ardvix::platform
