@@ -1,5 +1,6 @@
 #include "platform/host_info.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ardvix::platform {
@@ -32,6 +33,18 @@ std::optional<uint32_t> ParseDottedQuad(std::string_view text) {
   }
   if (i != text.size()) return std::nullopt;
   return address;
+}
+
+std::optional<std::vector<uint32_t>> DistinctResolvedAddresses(
+    const std::vector<uint32_t>& listed) {
+  std::vector<uint32_t> addresses;
+  for (const uint32_t address : listed) {
+    if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
+      addresses.push_back(address);
+    }
+  }
+  if (addresses.empty()) return std::nullopt;
+  return addresses;
 }
 
 }  // namespace ardvix::platform

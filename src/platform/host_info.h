@@ -37,4 +37,10 @@ std::string DottedQuad(uint32_t host_order_address);
 // digits, nothing else (no spaces, signs or trailing text). nullopt otherwise.
 std::optional<uint32_t> ParseDottedQuad(std::string_view text);
 
+// A resolver's IPv4 answers (host byte order) as ResolveIpv4 gives them: each address once,
+// where it first appears, so that the resolver's order stays (without a socket type every
+// address comes once per type: stream, datagram, raw); nullopt when there is none.
+std::optional<std::vector<uint32_t>> DistinctResolvedAddresses(
+    const std::vector<uint32_t>& listed);
+
 }  // namespace ardvix::platform

@@ -6,7 +6,6 @@
 #include <iphlpapi.h>
 // clang-format on
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -24,19 +23,15 @@ std::optional<std::vector<uint32_t>> Win32HostInfo::ResolveIpv4(const std::strin
   hints.ai_family = AF_INET;
   addrinfo* list = nullptr;
   if (getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) return std::nullopt;
-  // Each address once, where it first appears, so the resolver's order stays.
-  std::vector<uint32_t> addresses;
+  std::vector<uint32_t> listed;
   for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
     if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
     const uint32_t address =
         ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
-    if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
-      addresses.push_back(address);
-    }
+    listed.push_back(address);
   }
   freeaddrinfo(list);
-  if (addresses.empty()) return std::nullopt;
-  return addresses;
+  return DistinctResolvedAddresses(listed);
 }
 
 namespace {
