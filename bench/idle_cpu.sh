@@ -15,11 +15,8 @@ program=${2:-$repo/build-bench/src/app/ardvix}
 command -v Xvfb >/dev/null || { echo "Xvfb is missing; run scripts/setup.sh" >&2; exit 1; }
 
 name=idle$(( $$ % 100000 ))
-display=""
-for n in $(seq $(( 100 + $$ % 300 )) 499); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
+# shellcheck source=scripts/own_xvfb.sh
+source "$repo/scripts/own_xvfb.sh"
 
 xvfb_pid="" app_pid=""
 cleanup() {
@@ -36,11 +33,12 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 "$repo/scripts/lab.sh" up "$name" --no-camsim >/dev/null
-# ip netns exec executes the program itself, so $! is its own PID.
-ip netns exec "$name-pc" Xvfb ":$display" -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+# ip netns exec executes the program itself, so the PID is the server's own.
+display_file=$(mktemp)
+own_xvfb "$display_file" ip netns exec "$name-pc" -- -screen 0 1024x768x24
+xvfb_pid=$own_xvfb_pid
+display=${own_display#:}
+rm -f "$display_file"
 
 # Run from a scratch folder: start-up writes ipset.txt into the working directory.
 workdir=$(mktemp -d)

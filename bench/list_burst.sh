@@ -76,14 +76,8 @@ trap 'exit 130' INT TERM
 "$repo/scripts/lab.sh" up "$name" --devices "" --generate "$devices" --camsim "$camsim" \
   --max-seconds 1800 >/dev/null
 in_pc() { ip netns exec "$name-pc" "$@"; }
-
-free_display() {
-  local n
-  for n in $(seq $(( 100 + RANDOM % 300 )) 499); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then echo "$n"; return; fi
-  done
-  return 1
-}
+# shellcheck source=scripts/own_xvfb.sh
+source "$repo/scripts/own_xvfb.sh"
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
 hz=$(getconf CLK_TCK)
@@ -92,12 +86,10 @@ hz=$(getconf CLK_TCK)
 # this shell (not a subshell), so that cleanup knows the PIDs it started.
 run_once() {
   local run=$1 display trace=$workdir/trace$1.txt window before after rows
-  display=$(free_display) || { echo "no free display number" >&2; return 1; }
-  # ip netns exec executes the program itself, so $! is its own PID.
-  in_pc Xvfb ":$display" -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-  [ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start" >&2; return 1; }
+  # ip netns exec executes the program itself, so the PID is the server's own.
+  own_xvfb "$workdir/display$run" ip netns exec "$name-pc" -- -screen 0 1280x800x24 || return 1
+  xvfb_pid=$own_xvfb_pid
+  display=${own_display#:}
 
   mkdir -p "$workdir/run$run"
   # The working directory is a scratch folder: start-up writes ipset.txt there.

@@ -3,13 +3,13 @@
 # camera simulator (build/demo), builds a lab segment of three demo cameras from network
 # namespaces (scripts/lab.sh) and opens ardvix inside the segment's PC namespace.
 #
-#   bash scripts/demo.sh
+#   bash scripts/demo.sh [--refresh-docs]
 #
 # With a desktop ($DISPLAY set) the window opens there: press "IP Find", double-click a
 # camera, type its password (1234 for 10.77.1.10, 4321 for 10.77.1.11) and change its
 # address. Without one the demo runs on a virtual display: it presses "IP Find" itself,
-# saves docs/screenshots/main_window.png and docs/screenshots/cameras_found.png, and closes
-# the window. The lab is removed when ardvix ends. Network namespaces need root: the script
+# saves main_window.png and cameras_found.png in a scratch folder (in docs/screenshots with
+# --refresh-docs, to refresh the README's pictures), and closes the window. The lab is removed when ardvix ends. Network namespaces need root: the script
 # asks sudo for the part that builds and runs the lab.
 set -euo pipefail
 
@@ -18,7 +18,17 @@ build=$repo/build/demo
 ardvix=$build/src/app/ardvix
 camsim=$build/tools/camsim/camsim
 
-if [ "${1:-}" != "--run" ]; then
+refresh_docs=""
+run=""
+for arg in "$@"; do
+  case $arg in
+    --refresh-docs) refresh_docs=--refresh-docs ;;
+    --run) run=1 ;;
+    *) echo "usage: bash scripts/demo.sh [--refresh-docs]" >&2; exit 2 ;;
+  esac
+done
+
+if [ -z "$run" ]; then
   bash "$repo/scripts/setup.sh"
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DARDVIX_TESTS=OFF >/dev/null
   cmake --build "$build" -j"$(nproc)" --target ardvix camsim
@@ -27,7 +37,7 @@ if [ "${1:-}" != "--run" ]; then
       "asking sudo to run the rest."
     # The window needs the desktop's X server and its cookie, also as root.
     exec sudo DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
-      bash "$0" --run
+      bash "$0" --run $refresh_docs
   fi
 fi
 [ "$(id -u)" -eq 0 ] || { echo "demo: --run needs root" >&2; exit 1; }
@@ -63,7 +73,13 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 echo "demo: no DISPLAY; running ardvix on a virtual display and taking screenshots."
-shots=$repo/docs/screenshots
+if [ -n "$refresh_docs" ]; then
+  shots=$repo/docs/screenshots
+else
+  # The checkout stays as it was: the pictures go to a folder of their own.
+  shots=$(mktemp -d /tmp/ardvix-demo-screenshots.XXXXXX)
+  chmod 755 "$shots"
+fi
 mkdir -p "$shots"
 # The driver lives beside the lab tests; it is run from the repository root.
 cd "$repo"

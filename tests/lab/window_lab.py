@@ -199,17 +199,9 @@ class VirtualDesktop:
             raise
 
     def _start(self):
-        # A random display number of our own, away from the usual :0 and :99 that other
-        # X servers on the machine take; a taken number makes Xvfb end, and the next is tried.
-        for _ in range(10):
-            number = str(secrets.randbelow(800) + 200)
-            if os.path.exists("/tmp/.X11-unix/X" + number) or \
-                    os.path.exists("/tmp/.X%s-lock" % number):
-                continue
-            if self._start_xvfb(number):
-                break
-        else:
-            raise RuntimeError("no free X display number for Xvfb")
+        # The server picks a free display number itself and says which (-displayfd): two
+        # labs on one machine never take the same one.
+        number = self._start_xvfb()
         self.display = ":" + number
         wait_until(lambda: os.path.exists("/tmp/.X11-unix/X" + number), 10,
                    what="the X socket")
@@ -259,24 +251,23 @@ class VirtualDesktop:
         os.chmod(address[len("unix:path="):], 0o666)
         return bus
 
-    def _start_xvfb(self, number):
+    def _start_xvfb(self):
         read_end, write_end = os.pipe()
         with open(os.path.join(self.dir, "xvfb.log"), "a") as log:
             self.xvfb = subprocess.Popen(
                 # -noreset: the server must not reset when its last client (the accessibility
                 # bus launcher, say) leaves, which refuses a program connecting meanwhile.
-                ["Xvfb", ":" + number, "-displayfd", str(write_end), "-nolisten", "tcp",
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
                  "-noreset", "-screen", "0", "1600x1200x24"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         try:
-            self._read_line(read_end, 20, "Xvfb to start")
-            return True
-        except RuntimeError:
-            end_process(self.xvfb)
-            return False
+            number = self._read_line(read_end, 20, "Xvfb to start")
         finally:
             os.close(read_end)
+        if not number.isdigit():
+            raise RuntimeError("Xvfb gave no display number: %r" % number)
+        return number
 
     @staticmethod
     def _read_line(fd, timeout, what):
