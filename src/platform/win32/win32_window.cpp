@@ -261,11 +261,7 @@ int Win32Window::RunModal() {
         if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loops
         break;
       }
-      if (!IsDialogMessageW(hwnd_, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (!ended_) TrackFocus();
+      HandleMessage(msg);
     }
     running_ = false;
     // The owner is enabled before this window goes, so that Windows activates it.
@@ -274,6 +270,14 @@ int Win32Window::RunModal() {
   events_.OnDestroy();
   Destroy();
   return result_;
+}
+
+void Win32Window::HandleMessage(MSG& msg) {
+  if (!hwnd_ || !IsDialogMessageW(hwnd_, &msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (!ended_ && hwnd_) TrackFocus();
 }
 
 void Win32Window::EndDialog(int result) {

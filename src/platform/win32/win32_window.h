@@ -35,6 +35,11 @@ class Win32Window : public Window {
 
   int RunModal() override;
   void EndDialog(int result) override;
+  // One turn of the window's message loop, for a message taken from the thread's queue:
+  // the dialog keys (Tab, Enter, Escape), else translated and dispatched, then the focus
+  // moves reported. RunModal's loop is made of these; a loop of the caller's own that
+  // keeps a window shown without a modal run passes its messages through here too.
+  void HandleMessage(MSG& msg);
 
   void ShowControl(int id, bool show) override;
   bool IsControlVisible(int id) const override;
