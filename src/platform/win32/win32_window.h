@@ -96,6 +96,7 @@ class Win32Window : public Window {
     const ControlTemplate* tmpl = nullptr;  // in template_
     HWND hwnd = nullptr;
     RECT base_rect{};                // client pixels at the template's size
+    int char_limit = -1;             // SetTextLimit on a single-line edit (UTF-16 units)
     int length_max = -1;             // SetTextLengthLimit
     TextLength length;               // SetTextLengthLimit
     std::wstring last_good;          // the text before the edit that broke the limit
