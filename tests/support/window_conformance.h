@@ -49,7 +49,7 @@ class Operator {
   virtual void ChooseNextItem(platform::Window& w, int dropdown_id) = 0;
   // Moves the focus by clicking into the control (an address field: into its part).
   virtual void ClickInto(platform::Window& w, int id, int part = 0) = 0;
-  // Lets time pass: virtual time on the headless backend, real time on Qt.
+  // Lets time pass: virtual time on the headless backend, real time on Qt and Win32.
   virtual void Wait(int ms) = 0;
   // Lets time pass until done() or limit_ms; returns done().
   virtual bool WaitUntil(const std::function<bool()>& done, int limit_ms) = 0;

@@ -137,8 +137,8 @@ std::vector<WindowRow> WindowRows() {
              Note(events, Checks(w, {id::kStatic, id::kDynamic, id::kThird}));
            },
            {"110"}},
-          "Wine's BM_SETCHECK on an automatic radio button unchecks the rest of its group; "
-          "Windows' checks only the button it is sent to"),
+          "Wine's BM_SETCHECK on an automatic radio button unchecks the rest of its group "
+          "(Windows documents no such effect; CheckRadioButton is its call for that)"),
       {"PushButtonClickIsItsCommand",
        [](Operator& op, Window& w, RecordingEvents&) { op.Click(w, id::kFind); },
        {"command 1000"}},
@@ -268,7 +268,7 @@ std::vector<WindowRow> WindowRows() {
       LinesRow("LinesOfTwoLinesAndCrLf", "one\r\ntwo\r\n", 3),
       WineCannotShow(LinesRow("LinesOfBareLineFeed", "one\ntwo", 1),
                      "Wine's edit control starts a line at a bare line feed; Windows' starts "
-                     "one only at CR LF"),
+                     "one only at CR LF unless told otherwise (ES_EX_ALLOWEOL_LF)"),
       LinesRow("LinesOfTwoCrLfs", "\r\n\r\n", 3),
       AddressRow("AddressFull", "192.168.1.20", "192.168.1.20 filled 4"),
       AddressRow("AddressRightArrowLeavesAPartBlank", "10.0.>5", "10.0.0.5 filled 3"),

@@ -187,8 +187,12 @@ class Win32Operator : public testsupport::Operator {
     SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     EXPECT_EQ(hit.iItem >= 0, row >= 0);
     ClientToScreen(list, &at);
-    ClickAt(at);
-    ClickAt(at);  // within the double-click time: the system makes it a double click
+    // Both clicks at once, as a quick hand gives them: the system stamps them close
+    // together and makes the second a double click, however busy the machine is.
+    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, at), MouseInput(MOUSEEVENTF_LEFTDOWN),
+          MouseInput(MOUSEEVENTF_LEFTUP), MouseInput(MOUSEEVENTF_LEFTDOWN),
+          MouseInput(MOUSEEVENTF_LEFTUP)});
+    Settle();
   }
 
   void ChooseNextItem(Window& w, int dropdown_id) override {
