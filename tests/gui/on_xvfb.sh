@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on an X display of its own, with Qt on its X11 platform (xcb): an Xvfb that
 # picks a free display number itself (-displayfd), so that tests side by side never share
-# one. The display ends with the command.
+# one, and a session bus of its own (dbus-run-session). Both end with the command.
 #
 #   tests/gui/on_xvfb.sh COMMAND [ARGS...]
 #
@@ -27,4 +27,8 @@ if [[ ! $number =~ ^[0-9]+$ ]]; then
   echo "Xvfb did not start"
   exit 1
 fi
-DISPLAY=:$number QT_QPA_PLATFORM=xcb "$@"
+# A session bus of its own too, as a desktop session has: without one, Qt's attempts to
+# reach it leave a buffer inside libdbus that LeakSanitizer reports in the sanitizer build.
+bus=()
+if command -v dbus-run-session >/dev/null; then bus=(dbus-run-session --); fi
+DISPLAY=:$number QT_QPA_PLATFORM=xcb "${bus[@]}" "$@"
