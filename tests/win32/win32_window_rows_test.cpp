@@ -160,11 +160,21 @@ class Win32Operator : public testsupport::Operator {
     PressKey(VK_RETURN);
   }
   void PressEscape(Window&) override { PressKey(VK_ESCAPE); }
-  // What a click on the close box gives (DefWindowProc turns it into this); Xvfb has no
-  // window manager to draw a close box to click on.
+  // A click on the close box in the caption (drawn by Wine itself for a window no window
+  // manager decorates, as by Windows), found where the window says a point is the close box.
   void CloseBox(Window& w) override {
-    PostMessageW(Of(w).hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    Settle();
+    HWND hwnd = Of(w).hwnd();
+    RECT frame{};
+    GetWindowRect(hwnd, &frame);
+    for (int y = frame.top; y < frame.top + GetSystemMetrics(SM_CYCAPTION) * 2; ++y) {
+      for (int x = frame.right - 1; x > (frame.left + frame.right) / 2; --x) {
+        if (SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+          ClickAt({x, y});
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "no close box in the window's caption";
   }
 
   void ClickThenDoubleClick(Window& w, int list_id, int row) override {
