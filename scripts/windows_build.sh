@@ -5,12 +5,14 @@
 #   scripts/windows_build.sh [--with-wine] [--installer]
 #
 # Installs what it needs when missing (the MinGW-w64 compiler, posix thread variant; with
-# --with-wine also wine64 and its fonts, for the Wine lab tests; with --installer also
-# nsis), configures build/win64 with cmake/toolchain-mingw64.cmake (Release, no Qt, no
-# tests), builds build/win64/ardvix.exe (static: it imports only Windows' own DLLs) and the
-# lab helpers, and writes build/win64/ardvix-<version>-win64.zip holding ardvix/ardvix.exe
-# and ardvix/README.txt, and build/win64/ardvix-<version>-win64-setup.exe
-# (packaging/windows/ardvix.nsi) when makensis is installed.
+# --with-wine also wine64 and its fonts, for the Wine lab tests, and GoogleTest's sources,
+# for the window rows' test program; with --installer also nsis), configures build/win64
+# with cmake/toolchain-mingw64.cmake (Release, no Qt, no Linux tests), builds
+# build/win64/ardvix.exe (static: it imports only Windows' own DLLs), the lab helpers and,
+# where GoogleTest's sources are installed, win32_window_rows_test.exe, and writes
+# build/win64/ardvix-<version>-win64.zip holding ardvix/ardvix.exe and ardvix/README.txt,
+# and build/win64/ardvix-<version>-win64-setup.exe (packaging/windows/ardvix.nsi) when
+# makensis is installed.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,7 +21,7 @@ build=$repo/build/win64
 packages=(g++-mingw-w64-x86-64-posix cmake ninja-build zip python3)
 for option in "$@"; do
   case $option in
-    --with-wine) packages+=(wine64 fonts-wine) ;;
+    --with-wine) packages+=(wine64 fonts-wine googletest) ;;
     --installer) packages+=(nsis) ;;
     *)
       echo "usage: $0 [--with-wine] [--installer]" >&2

@@ -5,7 +5,8 @@
 #
 # Cross-builds build/win64 (scripts/windows_build.sh --with-wine --installer: installs
 # MinGW-w64, Wine and NSIS when missing), builds the simulated camera (camsim) in the Linux build
-# LINUX_BUILD_DIR (default build/test; configured when it does not exist), then runs
+# LINUX_BUILD_DIR (default build/test; configured when it does not exist), runs the window
+# rows on the Win32 backend (tests/lab/wine_window_rows.py), then
 # tests/lab/wine_window_lab.py three times: as root, as a normal user (--unprivileged),
 # and with 1000 devices as a normal user (--generate 1000 --unprivileged), then
 # tests/lab/wine_layout_lab.py (the remembered window layout) and
@@ -31,6 +32,16 @@ step() { # prints the time of the step that ended
 bash "$repo/scripts/windows_build.sh" --with-wine --installer || exit 1
 step "cross-build (build/win64)"
 
+failed=0
+skipped=0
+# The window rows every backend runs (tests/support/window_conformance.h), on the Win32
+# backend with real input; they need no network namespace.
+python3 "$repo/tests/lab/wine_window_rows.py" "$repo/build/win64"
+status=$?
+[ $status -eq 77 ] && skipped=1
+[ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
+step "wine window rows (status $status)"
+
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
@@ -40,8 +51,6 @@ fi
 cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
-failed=0
-skipped=0
 for options in "" "--unprivileged" "--generate 1000 --unprivileged"; do
   # shellcheck disable=SC2086 # options are words
   python3 "$repo/tests/lab/wine_window_lab.py" "$repo/build/win64" \

@@ -171,6 +171,37 @@ def demo_devices(path=DEVICES):
     return devices
 
 
+def start_xvfb():
+    """An Xvfb of the caller's own: (process, display). The server picks a free display
+    number itself and tells it (-displayfd): choosing one by looking for a free socket raced
+    with other labs started at the same moment, which then shared one display (clicks
+    landing in the other lab's window, the display closing under the other's program)."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 10
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], 0.2)
+        if ready:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        if time.monotonic() > deadline or (xvfb.poll() is not None and not ready):
+            break
+    os.close(read_end)
+    if not number.strip().isdigit():
+        if xvfb.poll() is None:
+            xvfb.terminate()
+            xvfb.wait(timeout=10)
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, ":" + number.strip().decode()
+
+
 class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
@@ -223,31 +254,7 @@ class WineLab:
         return ["ip", "netns", "exec", self.name + "-pc"] + drop + ["env", "-i"] + env + command
 
     def start_display(self):
-        """An Xvfb of this lab's own. The server picks a free display number itself and
-        tells it (-displayfd): choosing one by looking for a free socket raced with other
-        labs started at the same moment, which then shared one display (clicks landing in
-        the other lab's window, the display closing under the other's program)."""
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                     pass_fds=(write_end,))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], 0.2)
-            if ready:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    break
-                number += chunk
-            if time.monotonic() > deadline or (self.xvfb.poll() is not None and not ready):
-                break
-        os.close(read_end)
-        if not number.strip().isdigit():
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number.strip().decode()
+        self.xvfb, self.display = start_xvfb()
 
     def make_folders(self):
         """The program folder, HOME and the prefix, the lab account's when unprivileged:

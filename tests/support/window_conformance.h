@@ -1,7 +1,8 @@
-// What both window backends must do alike, written once: rows of operator actions on a
+// What every window backend must do alike, written once: rows of operator actions on a
 // window of the sample template, each with the events and observations they must leave.
 // The unit tests run the rows on the headless backend, the gui tests on the Qt backend
-// (offscreen); each supplies an Operator with that backend's hands.
+// (offscreen and under Xvfb), tests/win32 on the Win32 backend (under Wine); each supplies
+// an Operator with that backend's hands.
 //
 // A row's log is the window owner's event log with the row's own observations (Note) in
 // between, so one list says what happened and in which order.
@@ -48,7 +49,7 @@ class Operator {
   virtual void ChooseNextItem(platform::Window& w, int dropdown_id) = 0;
   // Moves the focus by clicking into the control (an address field: into its part).
   virtual void ClickInto(platform::Window& w, int id, int part = 0) = 0;
-  // Lets time pass: virtual time on the headless backend, real time on Qt.
+  // Lets time pass: virtual time on the headless backend, real time on Qt and Win32.
   virtual void Wait(int ms) = 0;
   // Lets time pass until done() or limit_ms; returns done().
   virtual bool WaitUntil(const std::function<bool()>& done, int limit_ms) = 0;
@@ -62,7 +63,16 @@ struct WindowRow {
   std::vector<std::string> log;
   // The row runs the window modally itself: the window is built but not shown first.
   bool runs_modally = false;
+  // Why Wine cannot show the row's behaviour (its own controls differ there from Windows'
+  // in that point); the Win32 rows under Wine list such a row as skipped with this reason.
+  const char* wine_cannot_show = nullptr;
 };
+
+// The row, listed as one that Wine cannot show, and why.
+inline WindowRow WineCannotShow(WindowRow row, const char* why) {
+  row.wine_cannot_show = why;
+  return row;
+}
 
 // What a failing row's test prints: its name.
 inline void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }

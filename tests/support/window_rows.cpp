@@ -1,4 +1,4 @@
-// The rows both window backends run (see window_conformance.h).
+// The rows every window backend runs (see window_conformance.h).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -106,7 +106,6 @@ std::vector<WindowRow> WindowRows() {
          w.SetText(id::kFind, "Find again");
          w.SetText(id::kPassword, "secret");
          w.SetCheck(id::kStatic, true);
-         w.SetCheck(id::kDynamic, true);  // code sets one button only
          w.SetIpAddress(id::kAddress, 10, 0, 0, 5);
          w.AddItem(id::kQuality, "300 Kbps(권장)");
          w.AddItem(id::kQuality, "200 Kbps");
@@ -128,8 +127,18 @@ std::vector<WindowRow> WindowRows() {
          Note(events, "rows " + std::to_string(w.RowCount(id::kList)));
          Note(events, "selected " + std::to_string(w.SelectedItem(id::kQuality)));
        },
-       {"secret", "110", "10.0.0.5 filled 4", "200 Kbps", "10.0.0.3 00:11:22:33:44:66",
+       {"secret", "100", "10.0.0.5 filled 4", "200 Kbps", "10.0.0.3 00:11:22:33:44:66",
         "focus 1033", "0.0.0.0 filled 0", "rows 0", "selected -1"}},
+      WineCannotShow(
+          {"CodeSetsOneRadioButtonOnly",
+           [](Operator&, Window& w, RecordingEvents& events) {
+             w.SetCheck(id::kStatic, true);
+             w.SetCheck(id::kDynamic, true);  // the static button stays checked
+             Note(events, Checks(w, {id::kStatic, id::kDynamic, id::kThird}));
+           },
+           {"110"}},
+          "Wine's BM_SETCHECK on an automatic radio button unchecks the rest of its group "
+          "(Windows documents no such effect; CheckRadioButton is its call for that)"),
       {"PushButtonClickIsItsCommand",
        [](Operator& op, Window& w, RecordingEvents&) { op.Click(w, id::kFind); },
        {"command 1000"}},
@@ -257,7 +266,9 @@ std::vector<WindowRow> WindowRows() {
       LinesRow("LinesOfTwoLines", "one\r\ntwo", 2),
       LinesRow("LinesEndingWithCrLf", "one\r\n", 2),
       LinesRow("LinesOfTwoLinesAndCrLf", "one\r\ntwo\r\n", 3),
-      LinesRow("LinesOfBareLineFeed", "one\ntwo", 1),
+      WineCannotShow(LinesRow("LinesOfBareLineFeed", "one\ntwo", 1),
+                     "Wine's edit control starts a line at a bare line feed; Windows' starts "
+                     "one only at CR LF unless told otherwise (ES_EX_ALLOWEOL_LF)"),
       LinesRow("LinesOfTwoCrLfs", "\r\n\r\n", 3),
       AddressRow("AddressFull", "192.168.1.20", "192.168.1.20 filled 4"),
       AddressRow("AddressRightArrowLeavesAPartBlank", "10.0.>5", "10.0.0.5 filled 3"),
@@ -267,7 +278,9 @@ std::vector<WindowRow> WindowRows() {
       AddressRow("AddressOnlyTheFirstPart", "7", "7.0.0.0 filled 1"),
       AddressRow("AddressDotOnABlankPartStays", "10.0..5", "10.0.5.0 filled 3"),
       AddressRow("AddressFourDigitsMoveOnAfterThree", "1000.0.0.1", "100.0.0.1 filled 4"),
-      AddressRow("AddressOver255ThenDots", "300.1.1.1", "255.1.1.1 filled 4"),
+      WineCannotShow(AddressRow("AddressOver255ThenDots", "300.1.1.1", "255.1.1.1 filled 4"),
+                     "Wine's IP address control, having put 255 in place of 300, keeps the focus "
+                     "in that part and takes neither the dot nor the digits after it"),
       AddressRow("AddressLettersAreRefused", "10.a.0.1", "10.0.1.0 filled 3"),
       AddressRow("AddressFifthPartJoinsTheFourth", "1.2.3.4.5", "1.2.3.45 filled 4"),
       {"AddressSetAndClearFromCode",

@@ -47,6 +47,15 @@ std::string CutToLength(std::string text, int max, const Window::TextLength& len
   return text;
 }
 
+// The first max UTF-16 units of a text, without splitting a surrogate pair.
+std::wstring CutToUnits(std::wstring text, int max) {
+  if (max < 0 || text.size() <= static_cast<size_t>(max)) return text;
+  size_t cut = static_cast<size_t>(max);
+  if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+  text.erase(cut);
+  return text;
+}
+
 // A function of user32 that older Windows lacks, looked up so that the program still
 // starts there.
 template <typename Function>
@@ -261,11 +270,7 @@ int Win32Window::RunModal() {
         if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loops
         break;
       }
-      if (!IsDialogMessageW(hwnd_, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (!ended_) TrackFocus();
+      HandleMessage(msg);
     }
     running_ = false;
     // The owner is enabled before this window goes, so that Windows activates it.
@@ -274,6 +279,14 @@ int Win32Window::RunModal() {
   events_.OnDestroy();
   Destroy();
   return result_;
+}
+
+void Win32Window::HandleMessage(MSG& msg) {
+  if (!hwnd_ || !IsDialogMessageW(hwnd_, &msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (!ended_ && hwnd_) TrackFocus();
 }
 
 void Win32Window::EndDialog(int result) {
@@ -648,7 +661,8 @@ void Win32Window::SetText(int id, const std::string& utf8) {
   Control* c = Find(id);
   if (!c) return;
   const std::string text = c->length_max >= 0 ? CutToLength(utf8, c->length_max, c->length) : utf8;
-  const std::wstring wide = Widen(text);
+  // The edit's own limit holds for typing only; a text set by code is cut here.
+  const std::wstring wide = CutToUnits(Widen(text), c->char_limit);
   ++setting_from_code_;
   SetWindowTextW(c->hwnd, wide.c_str());
   --setting_from_code_;
@@ -670,12 +684,18 @@ void Win32Window::SetTextLimit(int id, int max_chars) {
   if (!c) return;
   c->length_max = -1;
   SendMessageW(c->hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(std::max(0, max_chars)), 0);
+  // A single-line edit never holds more than its limit, whoever sets the text: what it
+  // holds already is cut too (the edit itself limits only what is typed). 0 lifts it.
+  const bool single_line = c->tmpl->kind == ControlKind::kEdit && !(c->tmpl->style & kMultiLine);
+  c->char_limit = single_line && max_chars > 0 ? max_chars : -1;
+  if (c->char_limit >= 0) SetText(id, GetText(id));
 }
 
 void Win32Window::SetTextLengthLimit(int id, int max, TextLength length) {
   Control* c = Find(id);
   if (!c) return;
   SendMessageW(c->hwnd, EM_SETLIMITTEXT, 0, 0);  // the length rule is the only limit
+  c->char_limit = -1;
   c->length_max = max;
   c->length = std::move(length);
   SetText(id, GetText(id));
@@ -878,7 +898,13 @@ void Win32Window::AddItem(int id, const std::string& item) {
 }
 
 void Win32Window::SelectItem(int id, int index) {
-  if (Control* c = Find(id)) SendMessageW(c->hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  Control* c = Find(id);
+  if (!c) return;
+  // An index out of range selects nothing, as Windows documents it (Wine's combo box would
+  // keep the item selected before).
+  const auto count = static_cast<int>(SendMessageW(c->hwnd, CB_GETCOUNT, 0, 0));
+  const int chosen = index >= 0 && index < count ? index : -1;
+  SendMessageW(c->hwnd, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
 }
 
 int Win32Window::SelectedItem(int id) const {

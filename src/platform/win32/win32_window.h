@@ -35,6 +35,11 @@ class Win32Window : public Window {
 
   int RunModal() override;
   void EndDialog(int result) override;
+  // One turn of the window's message loop, for a message taken from the thread's queue:
+  // the dialog keys (Tab, Enter, Escape), else translated and dispatched, then the focus
+  // moves reported. RunModal's loop is made of these; a loop of the caller's own that
+  // keeps a window shown without a modal run passes its messages through here too.
+  void HandleMessage(MSG& msg);
 
   void ShowControl(int id, bool show) override;
   bool IsControlVisible(int id) const override;
@@ -91,6 +96,7 @@ class Win32Window : public Window {
     const ControlTemplate* tmpl = nullptr;  // in template_
     HWND hwnd = nullptr;
     RECT base_rect{};                // client pixels at the template's size
+    int char_limit = -1;             // SetTextLimit on a single-line edit (UTF-16 units)
     int length_max = -1;             // SetTextLengthLimit
     TextLength length;               // SetTextLengthLimit
     std::wstring last_good;          // the text before the edit that broke the limit
