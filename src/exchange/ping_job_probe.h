@@ -17,12 +17,13 @@
 #include "exchange/address_probe.h"
 #include "nettools/ping_worker.h"
 #include "platform/window.h"
+#include "ui/notifications.h"
 
 namespace ardvix::exchange {
 
 inline constexpr uint32_t kProbeCount = 2;
 // Posted to the owner window when a probe job has ended; wparam: the job's number.
-inline constexpr uint32_t WM_ADDRESS_PROBE_DONE = 0x503;
+using ui::WM_ADDRESS_PROBE_DONE;
 
 class PingJobProbe : public AddressProbe {
  public:

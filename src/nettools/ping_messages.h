@@ -1,18 +1,19 @@
-// Window notifications of the ping worker (WM_USER based; the receiving window decides
-// what they mean for it).
+// What the ping worker's window notifications carry (their codes are chosen with every
+// other code in ui/notifications.h; the receiving window decides what they mean for it).
 #pragma once
 
 #include <cstdint>
 
+#include "ui/notifications.h"
+
 namespace ardvix::nettools {
 
-inline constexpr uint32_t WM_PING_REPLY = 0x403;    // sent: a request of the job was answered
-inline constexpr uint32_t WM_PING_TIMEOUT = 0x404;  // sent: a cycle ended without an answer
-inline constexpr uint32_t WM_PING_NOHOST = 0x405;   // sent: the target did not resolve
-inline constexpr uint32_t WM_PING_TEXT = 0x500;     // posted: one line, wparam = PingLineKind
-inline constexpr uint32_t WM_PING_DONE = 0x501;     // posted once per job; lparam below
-// Posted once per batch probe; its text holds one verdict letter per address (batch_probe.h).
-inline constexpr uint32_t WM_BATCH_PROBE_DONE = 0x502;
+using ui::WM_BATCH_PROBE_DONE;  // its text: one verdict letter per address (batch_probe.h)
+using ui::WM_PING_DONE;         // lparam below
+using ui::WM_PING_NOHOST;
+using ui::WM_PING_REPLY;
+using ui::WM_PING_TEXT;  // wparam: PingLineKind
+using ui::WM_PING_TIMEOUT;
 
 // wparam of WM_PING_TEXT.
 enum PingLineKind : uintptr_t {
