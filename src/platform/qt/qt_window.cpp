@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include "platform/dialog_geometry.h"
 #include "platform/qt/control_factory.h"
 #include "platform/qt/crlf_text.h"
 #include "platform/qt/dialog_font.h"
@@ -278,13 +279,12 @@ void QtWindow::Destroy() {
 
 void QtWindow::LayOut() {
   if (!surface_) return;
-  const int dx = std::max(0, surface_->width() - base_size_.width());
-  const int dy = std::max(0, surface_->height() - base_size_.height());
   for (const Control& control : controls_) {
-    QRect rect = control.base_rect;
-    if (control.style & kStretchRight) rect.setWidth(rect.width() + dx);
-    if (control.style & kStretchBottom) rect.setHeight(rect.height() + dy);
-    if (control.style & kMoveDown) rect.translate(0, dy);
+    const QRect& base = control.base_rect;
+    const ControlBox box = PlaceControl({base.x(), base.y(), base.width(), base.height()},
+                                        control.style, base_size_.width(), base_size_.height(),
+                                        surface_->width(), surface_->height());
+    const QRect rect(box.left, box.top, box.width, box.height);
     if (rect != control.widget->geometry()) control.widget->setGeometry(rect);
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/dialog_geometry.h"
 #include "platform/win32/dialog_bytes.h"
 #include "platform/win32/icon_handle.h"
 #include "platform/win32/label_fit.h"
@@ -503,16 +504,13 @@ void Win32Window::LayOut() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   if (client.right == 0 && client.bottom == 0) return;  // minimised
-  const int dx = std::max<int>(0, client.right - base_client_.cx);
-  const int dy = std::max<int>(0, client.bottom - base_client_.cy);
   for (const Control& c : controls_) {
     if (!c.hwnd) continue;
-    RECT r = c.base_rect;
-    const uint32_t style = c.tmpl->style;
-    if (style & kStretchRight) r.right += dx;
-    if (style & kStretchBottom) r.bottom += dy;
-    if (style & kMoveDown) OffsetRect(&r, 0, dy);
-    SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+    const RECT& r = c.base_rect;
+    const ControlBox box =
+        PlaceControl({r.left, r.top, r.right - r.left, r.bottom - r.top}, c.tmpl->style,
+                     base_client_.cx, base_client_.cy, client.right, client.bottom);
+    SetWindowPos(c.hwnd, nullptr, box.left, box.top, box.width, box.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
