@@ -104,7 +104,7 @@ TEST_F(RememberedLayout, SizeAndColumnWidthsComeBackInTheNextRun) {
     first_size = window.widget()->size();
   });
   QSize next_size;
-  QList<int> widths;
+  std::vector<int> widths;
   RunOnce(tmpl, [&](QtWindow& window) {
     next_size = window.widget()->size();
     widths = static_cast<ReportList*>(window.ControlWidget(id::kList))->ColumnWidths();
@@ -147,7 +147,7 @@ struct StoredCase {
   const char* name;
   QByteArray stored;
   bool size_is_template;
-  QList<int> widths;
+  std::vector<int> widths;
 };
 
 TEST_F(RememberedLayout, WhatCannotBeUsedIsLeftOut) {

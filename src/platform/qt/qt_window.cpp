@@ -297,19 +297,25 @@ ReportList* QtWindow::ListOf(int id) const {
 void QtWindow::RestoreLayout() {
   if (!template_.resizable || template_.settings_name.empty() || restored_) return;
   restored_ = true;
-  QList<int> list_ids;
+  std::map<int, size_t> list_columns;
   for (const Control& control : controls_) {
-    if (control.kind == ControlKind::kListView) list_ids.append(control.id);
-  }
-  const WindowLayout layout =
-      LoadWindowLayout(QString::fromStdString(template_.settings_name), list_ids);
-  if (layout.size.isValid()) {
-    // A size remembered from a larger screen is cut to this one.
-    QSize size = layout.size.expandedTo(base_size_);
-    if (const QScreen* screen = surface_->screen()) {
-      size = size.boundedTo(screen->availableGeometry().size()).expandedTo(base_size_);
+    if (auto* list = qobject_cast<ReportList*>(control.widget)) {
+      list_columns[control.id] = list->ColumnCount();
     }
-    surface_->resize(size);
+  }
+  const RememberedLayout layout =
+      LoadWindowLayout(QString::fromStdString(template_.settings_name), list_columns);
+  if (layout.client) {
+    // A size remembered from a larger screen is cut to this one. Qt's sizes are already in
+    // device-independent pixels, the 96-DPI unit of what is remembered.
+    Extent available{kLargestSide, kLargestSide};
+    if (const QScreen* screen = surface_->screen()) {
+      const QSize room = screen->availableGeometry().size();
+      available = {room.width(), room.height()};
+    }
+    const Extent size = FitClientSize(*layout.client, kLayoutDpi,
+                                      {base_size_.width(), base_size_.height()}, available);
+    surface_->resize(size.width, size.height);
   }
   start_maximized_ = layout.maximized;
   for (const auto& [id, widths] : layout.column_widths) {
@@ -319,12 +325,17 @@ void QtWindow::RestoreLayout() {
 
 void QtWindow::SaveLayout() {
   if (!restored_ || !surface_) return;
-  WindowLayout layout;
+  RememberedLayout layout;
   layout.maximized = surface_->isMaximized();
-  layout.size = layout.maximized ? surface_->normalGeometry().size() : surface_->size();
+  const QSize size = layout.maximized ? surface_->normalGeometry().size() : surface_->size();
+  layout.client = PlausibleExtent(size.width(), size.height());
   for (const Control& control : controls_) {
     if (auto* list = qobject_cast<ReportList*>(control.widget)) {
-      layout.column_widths[control.id] = list->ColumnWidths();
+      std::vector<int> widths;
+      for (const int width : list->ColumnWidths()) {
+        widths.push_back(std::clamp(width, kMinColumnWidth, kMaxColumnWidth));
+      }
+      layout.column_widths[control.id] = std::move(widths);
     }
   }
   SaveWindowLayout(QString::fromStdString(template_.settings_name), layout);

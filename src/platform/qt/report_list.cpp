@@ -10,13 +10,12 @@
 #include <QStyle>
 
 #include "platform/qt/list_trace.h"
+#include "platform/remembered_layout.h"
 
 namespace ardvix::platform::qt {
 
 namespace {
 // What the operator may set a column to, and what a remembered width may be.
-constexpr int kMinColumnWidth = 8;
-constexpr int kMaxColumnWidth = 2000;
 }  // namespace
 
 ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportModel(this)) {
@@ -99,20 +98,21 @@ std::vector<int> ReportList::SelectedRows() const {
   return rows;
 }
 
-QList<int> ReportList::ColumnWidths() const {
-  QList<int> widths;
+size_t ReportList::ColumnCount() const { return static_cast<size_t>(model_->columnCount()); }
+
+std::vector<int> ReportList::ColumnWidths() const {
+  std::vector<int> widths;
   for (int column = 0; column < model_->columnCount(); ++column) {
-    widths.append(columnWidth(column));
+    widths.push_back(columnWidth(column));
   }
   return widths;
 }
 
-void ReportList::SetColumnWidths(const QList<int>& widths) {
-  if (widths.size() != model_->columnCount()) return;
-  for (int width : widths) {
-    if (width < kMinColumnWidth || width > kMaxColumnWidth) return;
+void ReportList::SetColumnWidths(const std::vector<int>& widths) {
+  const int columns = std::min(model_->columnCount(), static_cast<int>(widths.size()));
+  for (int column = 0; column < columns; ++column) {
+    setColumnWidth(column, widths[static_cast<size_t>(column)]);
   }
-  for (int column = 0; column < widths.size(); ++column) setColumnWidth(column, widths[column]);
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event) {

@@ -48,9 +48,10 @@ class ReportList : public QTableView {
   // Widens the column, if needed, so that the sample text shows whole in its cells.
   void WidenColumnFor(int column, const QString& sample);
   std::vector<int> SelectedRows() const;  // in list order
-  QList<int> ColumnWidths() const;
-  // Sets every column's width; ignored unless there is one valid width per column.
-  void SetColumnWidths(const QList<int>& widths);
+  size_t ColumnCount() const;
+  std::vector<int> ColumnWidths() const;
+  // Sets the columns' widths, first to last (remembered_layout.h says which are valid).
+  void SetColumnWidths(const std::vector<int>& widths);
   ReportModel* report_model() const { return model_; }
 
  protected:

@@ -1,13 +1,12 @@
 #include "platform/qt/window_memory.h"
 
 #include <QSettings>
+#include <QSize>
 #include <QStringList>
 
 namespace ardvix::platform::qt {
 
 namespace {
-
-constexpr int kLargestSide = 20000;  // no screen is larger; anything beyond is corrupt
 
 QSettings OpenSettings() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ardvix"),
@@ -18,50 +17,37 @@ QString ColumnsKey(const QString& name, int list_id) {
   return QStringLiteral("%1/columns_%2").arg(name).arg(list_id);
 }
 
-// "90,120,70" as numbers; empty when any part is not a number.
-QList<int> ParseWidths(const QString& text) {
-  QList<int> widths;
-  for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const int width = part.trimmed().toInt(&ok);
-    if (!ok) return {};
-    widths.append(width);
-  }
-  return widths;
-}
-
 }  // namespace
 
-WindowLayout LoadWindowLayout(const QString& name, const QList<int>& list_ids) {
-  WindowLayout layout;
+RememberedLayout LoadWindowLayout(const QString& name, const std::map<int, size_t>& list_columns) {
+  RememberedLayout layout;
   if (name.isEmpty()) return layout;
   QSettings settings = OpenSettings();
   const QSize size = settings.value(name + QStringLiteral("/size")).toSize();
-  if (size.isValid() && size.width() <= kLargestSide && size.height() <= kLargestSide) {
-    layout.size = size;
-  }
+  if (size.isValid()) layout.client = PlausibleExtent(size.width(), size.height());
   layout.maximized = settings.value(name + QStringLiteral("/maximized")).toBool();
-  for (int id : list_ids) {
+  for (const auto& [id, columns] : list_columns) {
     // Written by hand without quotes, "90,120" reads as a list of texts.
     const QVariant value = settings.value(ColumnsKey(name, id));
     const QString text = value.typeId() == QMetaType::QStringList
                              ? value.toStringList().join(QLatin1Char(','))
                              : value.toString();
-    const QList<int> widths = ParseWidths(text);
-    if (!widths.isEmpty()) layout.column_widths[id] = widths;
+    std::vector<int> widths = ParseColumnWidths(text.toStdString(), columns);
+    if (!widths.empty()) layout.column_widths[id] = std::move(widths);
   }
   return layout;
 }
 
-void SaveWindowLayout(const QString& name, const WindowLayout& layout) {
+void SaveWindowLayout(const QString& name, const RememberedLayout& layout) {
   if (name.isEmpty()) return;
   QSettings settings = OpenSettings();
-  if (layout.size.isValid()) settings.setValue(name + QStringLiteral("/size"), layout.size);
+  if (layout.client) {
+    settings.setValue(name + QStringLiteral("/size"),
+                      QSize(layout.client->width, layout.client->height));
+  }
   settings.setValue(name + QStringLiteral("/maximized"), layout.maximized);
   for (const auto& [id, widths] : layout.column_widths) {
-    QStringList parts;
-    for (int width : widths) parts.append(QString::number(width));
-    settings.setValue(ColumnsKey(name, id), parts.join(QLatin1Char(',')));
+    settings.setValue(ColumnsKey(name, id), QString::fromStdString(FormatColumnWidths(widths)));
   }
   settings.sync();
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/layout_values.h"
+#include "platform/remembered_layout.h"
 
 namespace ardvix::platform::win32 {
 

@@ -1,9 +1,9 @@
-#include "platform/win32/layout_values.h"
+#include "platform/remembered_layout.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace ardvix::platform::win32 {
+namespace ardvix::platform {
 
 std::string FormatColumnWidths(const std::vector<int>& widths) {
   std::string text;
@@ -64,4 +64,4 @@ Extent FitClientSize(Extent remembered, int dpi, Extent minimum, Extent availabl
           fit(ToDpi(remembered.height, dpi), minimum.height, available.height)};
 }
 
-}  // namespace ardvix::platform::win32
+}  // namespace ardvix::platform

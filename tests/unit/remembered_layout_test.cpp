@@ -1,15 +1,14 @@
-// The Windows window's remembered layout, the part that is plain C++ (built into the Windows
-// program, checked here): the values read back from the registry and the size a remembered
-// window is given.
+// A window's remembered layout, the rules every backend shares: the values read back from
+// where the system keeps settings, and the size a remembered window is given.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/win32/layout_values.h"
+#include "platform/remembered_layout.h"
 
-namespace ardvix::platform::win32 {
+namespace ardvix::platform {
 
 void PrintTo(const Extent& e, std::ostream* os) { *os << e.width << "x" << e.height; }
 
@@ -95,4 +94,4 @@ TEST(LayoutDpi, PixelsConvertBothWays) {
 }
 
 }  // namespace
-}  // namespace ardvix::platform::win32
+}  // namespace ardvix::platform

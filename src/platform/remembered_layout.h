@@ -1,8 +1,9 @@
-// What a resizable window remembers between runs on Windows (its client size, whether it
-// was maximised, the column widths of its lists), as plain values, and the rules that make
-// a remembered value fit for use. Everything is kept at 96 DPI, the unit the templates'
-// pixel widths are given in, so that a layout saved on one screen reads back on another.
-// No Win32 here: the registry side is layout_registry.
+// What a resizable window remembers between runs (its client size, whether it was
+// maximised, the column widths of its lists), as plain values, and the rules that make a
+// remembered value fit for use, for every window backend: each keeps the values where its
+// system keeps settings (win32/layout_registry: the registry; qt/window_memory: the user's
+// settings file). Everything is kept at 96 DPI, the unit the templates' pixel widths are
+// given in, so that a layout saved on one screen reads back on another.
 #pragma once
 
 #include <map>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ardvix::platform::win32 {
+namespace ardvix::platform {
 
 inline constexpr int kLayoutDpi = 96;
 inline constexpr int kLargestSide = 20000;  // no screen is larger; anything beyond is corrupt
@@ -49,4 +50,4 @@ int FromDpi(int pixels, int dpi);
 // the screen has (`available`), though never below `minimum` either.
 Extent FitClientSize(Extent remembered, int dpi, Extent minimum, Extent available);
 
-}  // namespace ardvix::platform::win32
+}  // namespace ardvix::platform
