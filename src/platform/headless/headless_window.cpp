@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dialog_rules.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/typing.h"
 
@@ -364,20 +365,11 @@ bool HeadlessWindow::Click(int id) {
 }
 
 void HeadlessWindow::CheckRadioInGroup(int id) {
-  const auto is_radio = [](const ControlState& c) { return c.kind == ControlKind::kRadioButton; };
   size_t at = 0;
   while (controls_[at].id != id) ++at;
-  size_t first = at;
-  while (first > 0 && (controls_[first].style & platform::kGroup) == 0 &&
-         is_radio(controls_[first - 1])) {
-    --first;
+  for (const size_t member : platform::RadioGroupMembers(tmpl_.controls, at)) {
+    controls_[member].checked = member == at;
   }
-  size_t end = at + 1;
-  while (end < controls_.size() && is_radio(controls_[end]) &&
-         (controls_[end].style & platform::kGroup) == 0) {
-    ++end;
-  }
-  for (size_t i = first; i < end; ++i) controls_[i].checked = (i == at);
 }
 
 void HeadlessWindow::SendCommand(int id) { events_.OnCommand(id); }
@@ -479,13 +471,7 @@ bool HeadlessWindow::PressEnter() {
       return true;
     }
   }
-  int id = platform::kIdOk;
-  for (const auto& c : controls_) {
-    if (c.kind == ControlKind::kDefPushButton) {
-      id = c.id;
-      break;
-    }
-  }
+  const int id = platform::DefaultButtonId(tmpl_.controls);
   // A default button (or, without one, an OK button) that cannot be pressed makes Enter do
   // nothing.
   if (const ControlState* target = Find(id)) {

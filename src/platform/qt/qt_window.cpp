@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "platform/dialog_geometry.h"
+#include "platform/dialog_rules.h"
 #include "platform/qt/control_factory.h"
 #include "platform/qt/crlf_text.h"
 #include "platform/qt/dialog_font.h"
@@ -109,14 +110,11 @@ QtWindow::~QtWindow() { Destroy(); }
 
 void QtWindow::BuildControls(const DialogBaseUnits& base) {
   controls_.reserve(template_.controls.size());
-  int group = 0;
   for (const ControlTemplate& item : template_.controls) {
-    if (item.style & kGroup) ++group;
     Control control;
     control.id = item.id;
     control.kind = item.kind;
     control.style = item.style;
-    control.radio_group = group;
     control.widget = CreateControlWidget(item, base, surface_.data());
     control.base_rect = control.widget->geometry();
     if (IsMultiLineEdit(item)) control.crlf_text = item.text;
@@ -344,13 +342,7 @@ void QtWindow::SaveLayout() {
 // --- Events from the surface and the controls ---
 
 void QtWindow::OnEnter() {
-  int id = kIdOk;
-  for (const Control& control : controls_) {
-    if (control.kind == ControlKind::kDefPushButton) {
-      id = control.id;
-      break;
-    }
-  }
+  const int id = DefaultButtonId(template_.controls);
   // A default button that the operator cannot press is not pressed by Enter either.
   if (const Control* target = Find(id)) {
     if (!target->widget->isEnabled() || target->widget->isHidden()) return;
@@ -361,12 +353,10 @@ void QtWindow::OnEnter() {
 void QtWindow::OnRadioClicked(int id) {
   const Control* clicked = Find(id);
   if (!clicked) return;
-  for (Control& other : controls_) {
-    if (other.kind != ControlKind::kRadioButton || other.widget == clicked->widget ||
-        other.radio_group != clicked->radio_group) {
-      continue;
-    }
-    auto* button = static_cast<QAbstractButton*>(other.widget);
+  const size_t at = static_cast<size_t>(clicked - controls_.data());
+  for (const size_t member : RadioGroupMembers(template_.controls, at)) {
+    if (member == at) continue;
+    auto* button = static_cast<QAbstractButton*>(controls_[member].widget);
     QSignalBlocker block(button);
     button->setChecked(false);
   }

@@ -97,7 +97,6 @@ class QtWindow : public Window {
     int id = -1;
     ControlKind kind = ControlKind::kStaticText;
     uint32_t style = kStyleNone;
-    int radio_group = 0;        // controls between two kGroup marks share a number
     QWidget* widget = nullptr;  // owned by the surface
     QRect base_rect;            // where the template puts it, at the template's size
     std::string crlf_text;      // a multi-line box's text exactly as set (lines end in CR LF)
