@@ -8,7 +8,11 @@
 #   ARDVIX_TEST_JOBS=N: how many tests ctest runs at once (default 8)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
+# How long each phase took, for the log (the whole run has a time limit in CI).
+phase_done() { echo "== test.sh: $1 done at $((SECONDS - started)) s"; }
 bash scripts/setup.sh
+phase_done "set-up"
 
 jobs=$(nproc)
 # Tests run side by side: most lab tests sleep through the devices' and the window's real
@@ -24,6 +28,7 @@ run_suite() {
 }
 
 run_suite build/test -DARDVIX_BENCH=ON
+phase_done "normal build and suite"
 if [[ "${1:-}" != "--quick" ]]; then
   # The burst test measures whether a thousand answers are handled before the kernel's
   # buffer overflows: a question of speed, which the sanitizer build does not answer. It
@@ -33,8 +38,10 @@ if [[ "${1:-}" != "--quick" ]]; then
   CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DARDVIX_SANITIZE=ON
+  phase_done "sanitizer build and suite"
   # Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
   bash scripts/fuzz.sh --smoke
+  phase_done "fuzz smoke run"
 fi
 
 # The Windows program: cross-built, then run under Wine in the lab (as root, unprivileged,
@@ -42,4 +49,5 @@ fi
 # when missing. ARDVIX_WINE_LAB=0 leaves it out; a machine that cannot run it (77) skips it.
 if [[ "${ARDVIX_WINE_LAB:-1}" != 0 ]]; then
   bash scripts/wine_lab.sh build/test || [[ $? -eq 77 ]]
+  phase_done "Windows build and Wine lab"
 fi
