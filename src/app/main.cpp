@@ -50,6 +50,7 @@ int RunCommand(const std::vector<std::string>& args) {
   context.udp = &udp;
   context.timers = &loop.timers();
   context.host = &host;
+  context.neighbours = &neighbours;
   context.pinger = &pinger;
   context.target = loop.target();
   context.on_notification = &on_notification;
@@ -90,9 +91,9 @@ int main(int argc, char** argv) {
         platform::SystemClock clock;
         platform::PosixCommandInterpreter shell;
         platform::PosixHostInfo host;
-        platform::Services services{&ui, &udp, &clock, &shell, &host};
-        platform::PosixIcmpSocketFactory icmp;
         platform::NetlinkNeighbourTable neighbours;
+        platform::Services services{&ui, &udp, &clock, &shell, &host, &neighbours};
+        platform::PosixIcmpSocketFactory icmp;
         platform::PosixArpProbeFactory arp_probes;
         const auto make_ping_worker = [&]() -> std::unique_ptr<nettools::PingJobRunner> {
           nettools::PingEnvironment environment;

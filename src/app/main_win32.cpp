@@ -57,6 +57,7 @@ int RunCommand(const std::vector<std::string>& args) {
   context.udp = &udp;
   context.timers = &loop.timers();
   context.host = &host;
+  context.neighbours = &neighbours;
   context.pinger = &pinger;
   context.target = loop.target();
   context.on_notification = &on_notification;
@@ -101,9 +102,9 @@ int main() {
   win32::Win32UdpSocketFactory udp(socket_events, host);
   win32::Win32Clock clock;
   win32::Win32CommandInterpreter shell;
-  platform::Services services{&ui, &udp, &clock, &shell, &host};
-  win32::Win32IcmpSocketFactory icmp(host);
   win32::IpHelperNeighbourTable neighbours;
+  platform::Services services{&ui, &udp, &clock, &shell, &host, &neighbours};
+  win32::Win32IcmpSocketFactory icmp(host);
   const auto make_ping_worker = [&]() -> std::unique_ptr<nettools::PingJobRunner> {
     nettools::PingEnvironment environment;
     environment.sockets = &icmp;

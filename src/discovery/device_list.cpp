@@ -1,5 +1,8 @@
 #include "discovery/device_list.h"
 
+#include <cstdio>
+
+#include "discovery/mac_vendor.h"
 #include "platform/text_codec.h"
 
 namespace ardvix::discovery {
@@ -10,7 +13,35 @@ const std::string& Cell(const protocol::DeviceRecord& r, int column) {
                                 &r.bootProto, &r.id,         &r.webPort};
   return *cells[column];
 }
+
+// A UTF-8 text as the list's CP949 bytes; a character CP949 cannot carry becomes '?'.
+std::string AsCp949(std::string_view utf8) {
+  if (auto bytes = platform::Utf8ToCp949(utf8)) return *bytes;
+  std::string out;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else if ((byte & 0xC0) != 0x80) {
+      out += '?';  // the lead byte of a character; its trail bytes are skipped
+    }
+  }
+  return out;
+}
 }  // namespace
+
+const char* FoundByText(uint8_t found_by) {
+  switch (found_by) {
+    case kFoundByAnnouncement:
+      return "announcement";
+    case kFoundByOnvif:
+      return "ONVIF";
+    case kFoundByAnnouncement | kFoundByOnvif:
+      return "both";
+    default:
+      return "";
+  }
+}
 
 std::string DeviceList::Key(std::string_view text) {
   std::string key(text.substr(0, kComparedChars));
@@ -21,25 +52,85 @@ std::string DeviceList::Key(std::string_view text) {
   return key;
 }
 
-void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interface_index) {
-  if (FindRowByText(kMacColumn, record.macAddress) >= 0) return;
-  std::vector<std::string> shown;
-  shown.reserve(7);
-  for (const std::string& cell : record.Cells()) shown.push_back(platform::Cp949ToUtf8(cell));
+std::string DeviceList::MacKey(std::string_view text) {
+  // One device, one key: "00-1a-..." and "00:1A:..." name the same MAC.
+  if (text.size() <= kComparedChars) {
+    if (const auto bits = ParseMac(text)) {
+      char canonical[18];
+      std::snprintf(
+          canonical, sizeof canonical, "%02x:%02x:%02x:%02x:%02x:%02x",
+          static_cast<unsigned>((*bits >> 40) & 0xFF), static_cast<unsigned>((*bits >> 32) & 0xFF),
+          static_cast<unsigned>((*bits >> 24) & 0xFF), static_cast<unsigned>((*bits >> 16) & 0xFF),
+          static_cast<unsigned>((*bits >> 8) & 0xFF), static_cast<unsigned>(*bits & 0xFF));
+      return canonical;
+    }
+  }
+  return Key(text);
+}
+
+int DeviceList::Append(const protocol::DeviceRecord& record, std::vector<std::string> shown,
+                       int interface_index, uint8_t found_by) {
+  std::string vendor = InstalledVendors().Lookup(record.macAddress);
+  shown.push_back(vendor);
+  shown.push_back(FoundByText(found_by));
   const int row = window_.AppendRow(list_id_, shown);
   rows_.push_back(record);
-  first_row_by_mac_.emplace(Key(record.macAddress), row);
-  if (row >= 0) {
-    interface_by_row_.resize(static_cast<size_t>(row) + 1, 0);
-    interface_by_row_[static_cast<size_t>(row)] = interface_index;
+  first_row_by_mac_.emplace(MacKey(record.macAddress), static_cast<int>(rows_.size()) - 1);
+  interface_by_row_.push_back(interface_index);
+  found_by_row_.push_back(found_by);
+  vendor_by_row_.push_back(std::move(vendor));
+  return row;
+}
+
+void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interface_index) {
+  const int known = FindRowByText(kMacColumn, record.macAddress);
+  if (known >= 0) {
+    const auto at = static_cast<size_t>(known);
+    if (found_by_row_[at] != kFoundByOnvif) return;
+    // The device WS-Discovery found announces itself too: its row takes what it announced.
+    rows_[at] = record;
+    interface_by_row_[at] = interface_index;
+    found_by_row_[at] |= kFoundByAnnouncement;
+    const auto cells = record.Cells();
+    for (int column = 0; column < 7; ++column) {
+      window_.SetCellText(list_id_, known, column,
+                          platform::Cp949ToUtf8(cells[static_cast<size_t>(column)]));
+    }
+    window_.SetCellText(list_id_, known, kFoundByColumn, FoundByText(found_by_row_[at]));
+    return;
   }
+  std::vector<std::string> shown;
+  shown.reserve(kColumns);
+  for (const std::string& cell : record.Cells()) shown.push_back(platform::Cp949ToUtf8(cell));
+  Append(record, std::move(shown), interface_index, kFoundByAnnouncement);
+}
+
+void DeviceList::AddOnvifRow(const OnvifDevice& device) {
+  const int known = FindRowByText(kMacColumn, device.mac);
+  if (known >= 0) {
+    const auto at = static_cast<size_t>(known);
+    if ((found_by_row_[at] & kFoundByOnvif) != 0) return;
+    found_by_row_[at] |= kFoundByOnvif;
+    window_.SetCellText(list_id_, known, kFoundByColumn, FoundByText(found_by_row_[at]));
+    return;
+  }
+  protocol::DeviceRecord record;
+  record.ipAddress = device.address;
+  record.macAddress = device.mac;
+  const std::string label = OnvifLabel(device);
+  record.id = AsCp949(label);
+  record.webPort = std::to_string(device.web_port);
+  Append(record,
+         {record.ipAddress, record.macAddress, "", "", "", platform::Cp949ToUtf8(record.id),
+          record.webPort},
+         device.interface_index, kFoundByOnvif);
 }
 
 int DeviceList::FindRowByText(int column, std::string_view text) const {
   // A text longer than 17 bytes never equals a cell cut to 17.
   if (text.size() > kComparedChars || column < 0 || column >= 7) return -1;
   if (column == kMacColumn) {
-    const auto it = first_row_by_mac_.find(Key(text));
+    const auto it = first_row_by_mac_.find(MacKey(text));
     return it == first_row_by_mac_.end() ? -1 : it->second;
   }
   const std::string wanted = Key(text);
@@ -56,11 +147,23 @@ void DeviceList::DeleteAllRows() {
   rows_.clear();
   first_row_by_mac_.clear();
   interface_by_row_.clear();
+  found_by_row_.clear();
+  vendor_by_row_.clear();
 }
 
 int DeviceList::RowInterface(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= interface_by_row_.size()) return 0;
   return interface_by_row_[static_cast<size_t>(row)];
+}
+
+uint8_t DeviceList::RowFoundBy(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= found_by_row_.size()) return 0;
+  return found_by_row_[static_cast<size_t>(row)];
+}
+
+std::string DeviceList::RowVendor(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= vendor_by_row_.size()) return {};
+  return vendor_by_row_[static_cast<size_t>(row)];
 }
 
 protocol::DeviceRecord DeviceList::Record(int row) const {

@@ -5,22 +5,40 @@
 // Device texts are CP949 bytes. Each row keeps its DeviceRecord exactly as it came; the
 // window shows the texts decoded, and everything read from the list (RowTexts, Record, the find)
 // works on the kept bytes, so that what goes back to the device is what it sent.
+//
+// A device is found by the announcement protocol, by WS-Discovery (ONVIF), or by both; its
+// MAC address makes it one row either way. After the seven announced texts each row shows the
+// vendor of its MAC and how it was found. An ONVIF-only row holds what WS-Discovery gives:
+// its address, MAC, name and hardware (in the ID cell) and the web port of its XAddr; the
+// other cells stay empty. When the same device also announces itself, its row takes the
+// announced texts and becomes an ordinary row that the operator can select.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "discovery/onvif_probe.h"
 #include "platform/window.h"
 #include "protocol/device_record.h"
 
 namespace ardvix::discovery {
 
+// How a device was found; the bits combine.
+enum FoundBy : uint8_t { kFoundByAnnouncement = 1, kFoundByOnvif = 2 };
+// "announcement", "ONVIF" or "both".
+const char* FoundByText(uint8_t found_by);
+
 class DeviceList {
  public:
   static constexpr int kMacColumn = 1;
+  static constexpr int kIdColumn = 5;
+  static constexpr int kVendorColumn = 7;
+  static constexpr int kFoundByColumn = 8;
+  static constexpr int kColumns = 9;
   static constexpr size_t kComparedChars = 17;
 
   DeviceList(platform::Window& window, int list_id) : window_(window), list_id_(list_id) {}
@@ -28,9 +46,14 @@ class DeviceList {
   // Appends the record unless its MAC address is listed already (ignoring letter case).
   // interface_index: the PC's interface the announcement arrived on (0: not known); the
   // device is on that interface's segment, where a new address for it has to be probed.
+  // A row that only WS-Discovery had found takes the record's texts.
   void AddDeviceRow(const protocol::DeviceRecord& record, int interface_index = 0);
+  // Appends a row for a device found by WS-Discovery unless its MAC address is listed; a row
+  // of the same MAC found by announcement only shows that it was found by both.
+  void AddOnvifRow(const OnvifDevice& device);
   // Index of the first row whose bytes in `column` (at most their first 17) equal `text`,
-  // ignoring the case of ASCII letters; -1 when there is none.
+  // ignoring the case of ASCII letters; -1 when there is none. A MAC address is also found
+  // when written with '-' instead of ':'.
   int FindRowByText(int column, std::string_view text) const;
   void DeleteAllRows();
   int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -40,15 +63,27 @@ class DeviceList {
   protocol::DeviceRecord Record(int row) const;
   // The interface the row's device answered on; 0 when not known or row names no row.
   int RowInterface(int row) const;
+  // How the row's device was found (FoundBy bits); 0 when row names no row.
+  uint8_t RowFoundBy(int row) const;
+  // True for a row of a device found by WS-Discovery only: the announcement protocol's
+  // commands (select, change, re-address) do not reach it.
+  bool IsOnvifOnly(int row) const { return RowFoundBy(row) == kFoundByOnvif; }
+  // The vendor shown for the row.
+  std::string RowVendor(int row) const;
 
  private:
   static std::string Key(std::string_view text);
+  static std::string MacKey(std::string_view text);
+  int Append(const protocol::DeviceRecord& record, std::vector<std::string> shown,
+             int interface_index, uint8_t found_by);
 
   platform::Window& window_;
   int list_id_;
   std::vector<protocol::DeviceRecord> rows_;
   std::unordered_map<std::string, int> first_row_by_mac_;
   std::vector<int> interface_by_row_;  // rows are only appended or all deleted
+  std::vector<uint8_t> found_by_row_;
+  std::vector<std::string> vendor_by_row_;
 };
 
 }  // namespace ardvix::discovery

@@ -20,6 +20,12 @@ constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
 constexpr const char* kBroadcasting = "Broadcasting .....";
 }  // namespace
 
+DiscoveryFlow::DiscoveryFlow(ui::MainWindowState& state, DeviceList& list,
+                             std::unique_ptr<OnvifProbe> onvif)
+    : state_(state), list_(list), onvif_(std::move(onvif)) {}
+
+DiscoveryFlow::~DiscoveryFlow() = default;
+
 void DiscoveryFlow::StartBroadcast() {
   state_.shell->Run(platform::kArpFlushCommand);
   const std::string_view local_text = state_.local_address.view();
@@ -33,6 +39,12 @@ void DiscoveryFlow::StartBroadcast() {
   protocol::BuildFrame(state_.send_buffer, protocol::kCmdDiscover, {local_text});
   request_ = state_.send_buffer;
   state_.broadcast_socket.SendCommand(request_);
+  if (onvif_) {
+    state_.window->KillTimer(TIMER_ONVIF_LOOKUP);
+    lookup_timer_running_ = false;
+    onvif_->Start([this] { OnProbeReceive(); });
+    onvif_->SendCopy();
+  }
   state_.window->SetTimer(TIMER_DISCOVERY, TIMER_DISCOVERY_MS);
   copies_left_ = kDiscoveryRequests - 1;
   settled_ = false;
@@ -44,7 +56,10 @@ void DiscoveryFlow::StartBroadcast() {
 
 void DiscoveryFlow::StopBroadcast() {
   state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
+  state_.window->KillTimer(TIMER_ONVIF_LOOKUP);
+  lookup_timer_running_ = false;
   copies_left_ = 0;
+  if (onvif_) onvif_->Close();
   state_.broadcast_socket.Close();
   state_.out->SetStatus("Broadcasting STOP");
   state_.window->EnableControl(IDC_IP_FIND, true);
@@ -66,6 +81,7 @@ void DiscoveryFlow::OnRepeatTimer() {
   if (copies_left_ > 0) {
     --copies_left_;
     state_.broadcast_socket.SendCommand(request_);
+    if (onvif_) onvif_->SendCopy();
     if (copies_left_ == 0) settling_.Reset();
     return;
   }
@@ -138,6 +154,40 @@ void DiscoveryFlow::OnBroadcastReceive() {
   } else {
     NoticeOnce(answer, platform::Cp949ToUtf8(record.bootProto));
   }
+}
+
+void DiscoveryFlow::OnProbeReceive() {
+  if (!onvif_) return;
+  const OnvifProbe::Received received = onvif_->ReceiveOne();
+  if (received.datagram) settling_.OnAnswer();
+  if (received.matched) {
+    // An answer: the broadcast has not gone unanswered, and the operator may press again.
+    state_.window->KillTimer(TIMER_DISCOVERY);
+    state_.window->EnableControl(IDC_IP_FIND, true);
+  }
+  TakeOnvif(received);
+  // Started once, not again at each answer: a stream of answers must not hold it off.
+  if (onvif_->has_pending() && !lookup_timer_running_) {
+    state_.window->SetTimer(TIMER_ONVIF_LOOKUP, OnvifProbe::kLookupRetryMs);
+    lookup_timer_running_ = true;
+  }
+}
+
+void DiscoveryFlow::OnLookupTimer() {
+  if (onvif_ && onvif_->has_pending()) TakeOnvif(onvif_->LookUpPending());
+  if (!onvif_ || !onvif_->has_pending()) {
+    state_.window->KillTimer(TIMER_ONVIF_LOOKUP);
+    lookup_timer_running_ = false;
+  }
+}
+
+void DiscoveryFlow::TakeOnvif(const OnvifProbe::Received& received) {
+  for (const std::string& note : received.notes) state_.out->AppendLine(note);
+  for (const OnvifDevice& device : received.devices) {
+    state_.out->AppendLine("ONVIF " + device.address + " " + device.mac);
+    list_.AddOnvifRow(device);
+  }
+  if (!received.devices.empty() && settled_) ShowCount();  // a late answer
 }
 
 }  // namespace ardvix::discovery

@@ -8,15 +8,22 @@
 // TIMER_DISCOVERY_REPEAT), and once the answers have settled after the last copy (a whole
 // period without one) the status line says how many devices are listed. A device that
 // answers several copies keeps its one row.
+//
+// Beside the announcement request each press sends a WS-Discovery probe (onvif_probe.h) with
+// a MessageID of its own, as many copies at the same times; the ONVIF devices that answer are
+// listed by their MAC, in the row of the same device when it also announces itself. An odd
+// WS-Discovery datagram only costs a log line: it never opens a box.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
 #include "discovery/answer_settling.h"
 #include "discovery/device_list.h"
+#include "discovery/onvif_probe.h"
 #include "ui/main_window_state.h"
 
 namespace ardvix::discovery {
@@ -35,8 +42,11 @@ inline constexpr int kDiscoveryRepeatMs = 500;
 
 class DiscoveryFlow {
  public:
-  // Works on the main window's state and its device list; owns neither.
-  DiscoveryFlow(ui::MainWindowState& state, DeviceList& list) : state_(state), list_(list) {}
+  // Works on the main window's state and its device list; owns neither. onvif: the
+  // WS-Discovery probe, null for none.
+  DiscoveryFlow(ui::MainWindowState& state, DeviceList& list,
+                std::unique_ptr<OnvifProbe> onvif = nullptr);
+  ~DiscoveryFlow();
 
   void StartBroadcast();
   void StopBroadcast();
@@ -45,8 +55,13 @@ class DiscoveryFlow {
   // once the answers have settled.
   void OnRepeatTimer();
   void OnBroadcastReceive();
+  // The WS-Discovery socket has a datagram to read.
+  void OnProbeReceive();
+  // TIMER_ONVIF_LOOKUP: the neighbour table again for the devices without a MAC yet.
+  void OnLookupTimer();
 
  private:
+  void TakeOnvif(const OnvifProbe::Received& received);
   // Shows a box for an odd answer once per press: the same answer (source and bytes) to
   // another copy of the request only goes to the log, and so does every odd answer once a
   // press has seen kMaxNoticed different ones (a flood on a channel that stays open).
@@ -58,7 +73,9 @@ class DiscoveryFlow {
 
   ui::MainWindowState& state_;
   DeviceList& list_;
-  ui::FrameBuffer request_{};       // the bytes of this press's request, for every copy
+  std::unique_ptr<OnvifProbe> onvif_;
+  bool lookup_timer_running_ = false;   // TIMER_ONVIF_LOOKUP is set
+  ui::FrameBuffer request_{};           // the bytes of this press's request, for every copy
   int copies_left_ = 0;                 // copies still to send
   AnswerSettling settling_;             // whether the answers after the last copy have stopped
   bool settled_ = false;                // the last copy's answers are in: the count is shown

@@ -7,8 +7,11 @@
 namespace ardvix::nettools {
 
 void PingCommand::Run(int interface_index) {
+  RunFor(window_.GetIpAddress(ui::IDC_IP_ADDRESS), interface_index);
+}
+
+void PingCommand::RunFor(const platform::IpAddressParts& p, int interface_index) {
   shell_.Run(platform::kArpFlushCommand);
-  const platform::IpAddressParts p = window_.GetIpAddress(ui::IDC_IP_ADDRESS);
   if (p.filled != 4) {
     out_.ShowMessage("Incorrect network configuration");
     return;

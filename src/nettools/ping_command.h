@@ -24,6 +24,8 @@ class PingCommand {
 
   // interface_index: the PC's interface the selected device answered on (0: not known).
   void Run(int interface_index);
+  // The same for a given address (a row of the list) instead of the field's.
+  void RunFor(const platform::IpAddressParts& address, int interface_index);
 
  private:
   platform::Window& window_;

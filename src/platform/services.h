@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
 #include "platform/host_info.h"
+#include "platform/neighbour_table.h"
 #include "platform/udp_socket.h"
 #include "platform/window.h"
 
@@ -17,6 +18,9 @@ struct Services {
   Clock* clock = nullptr;
   CommandInterpreter* shell = nullptr;
   HostInfo* host = nullptr;
+  // The PC's neighbour table: the MACs of devices found by WS-Discovery. Null: those
+  // devices are not looked for.
+  NeighbourTable* neighbours = nullptr;
 };
 
 }  // namespace ardvix::platform

@@ -47,8 +47,10 @@ class UdpSocket {
   virtual uint16_t LocalPort() const = 0;  // 0 when closed
 
   virtual bool SetBroadcast(int on) = 0;
-  // Sends one datagram. To 255.255.255.255 it leaves through every up, broadcast-capable,
-  // non-loopback IPv4 interface. Returns the bytes sent or -1.
+  // Sends one datagram. To 255.255.255.255, and to an IPv4 multicast group (224.0.0.0/4, with
+  // the system's default hop limit of 1), it leaves through every up, broadcast-capable,
+  // non-loopback IPv4 interface, with that interface's address as its source. Returns the
+  // bytes sent or -1.
   virtual int SendTo(std::span<const uint8_t> frame, const std::string& address, uint16_t port) = 0;
   // Receives one datagram into buffer without blocking. Datagrams kept by WaitDraining
   // come first, in arrival order.

@@ -38,6 +38,8 @@ inline constexpr int TIMER_DISCOVERY = 1;
 inline constexpr int TIMER_DISCOVERY_MS = 10000;
 // Sends the discovery request again, and at the end says how many devices answered.
 inline constexpr int TIMER_DISCOVERY_REPEAT = 2;
+// Reads the neighbour table again for ONVIF devices whose MAC was not known yet.
+inline constexpr int TIMER_ONVIF_LOOKUP = 3;
 // The device operations' retransmissions and deadlines (platform::WindowTimers).
 inline constexpr int TIMER_EXCHANGE = 4098;
 

@@ -14,6 +14,7 @@ void DeviceRowMenu::Install() {
   std::vector<platform::ListMenuItem> items = {{kOpenWebPage, "Open &web page", ""},
                                                {kCopyRows, "&Copy", "Ctrl+C"},
                                                {kReaddress, "&Re-address selected...", ""},
+                                               {kPingRow, "&Ping", ""},
                                                {}};  // a separator
   for (auto& item : HiddenButtonMenuItems()) items.push_back(std::move(item));
   window_.SetListRowMenu(list_id_, items);
@@ -24,8 +25,19 @@ void DeviceRowMenu::OnCommand(int command, int row) {
     OpenWebPage(row);
   } else if (command == kCopyRows) {
     CopySelectedRows();
+  } else if (command == kPingRow) {
+    if (row < 0 || row >= list_.RowCount() || !on_ping) return;
+    on_ping(list_.Record(row).ipAddress, list_.RowInterface(row));
   } else if (command == kReaddress) {
-    const std::vector<int> rows = window_.SelectedRows(list_id_);
+    const std::vector<int> selected = window_.SelectedRows(list_id_);
+    std::vector<int> rows;
+    for (const int r : selected) {
+      if (!list_.IsOnvifOnly(r)) rows.push_back(r);
+    }
+    if (rows.empty() && !selected.empty()) {
+      out_.ShowMessage(kOnvifOnlyText);
+      return;
+    }
     if (!rows.empty() && on_readdress) on_readdress(rows);
   }
 }

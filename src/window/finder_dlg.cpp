@@ -6,6 +6,7 @@
 #include "discovery/find_ip_dlg.h"
 #include "nettools/local_address.h"
 #include "nettools/ping_messages.h"
+#include "platform/host_info.h"
 #include "platform/text_codec.h"
 #include "ui/control_ids.h"
 #include "ui/notifications.h"
@@ -52,7 +53,12 @@ void CFinderDlg::CreateFlows() {
   platform::Window& w = wnd();
   state_.window = &w;
   device_list_ = std::make_unique<discovery::DeviceList>(w, IDC_DEVICE_LIST);
-  discovery_ = std::make_unique<discovery::DiscoveryFlow>(state_, *device_list_);
+  std::unique_ptr<discovery::OnvifProbe> onvif;
+  if (services_.neighbours != nullptr && services_.host != nullptr) {
+    onvif = std::make_unique<discovery::OnvifProbe>(*services_.udp, *services_.host,
+                                                    *services_.neighbours);
+  }
+  discovery_ = std::make_unique<discovery::DiscoveryFlow>(state_, *device_list_, std::move(onvif));
   selection_ = std::make_unique<DeviceSelection>(state_, *device_list_);
   row_menu_ = std::make_unique<DeviceRowMenu>(w, *this, *device_list_, IDC_DEVICE_LIST);
   row_menu_->on_readdress = [this](const std::vector<int>& rows) {
@@ -65,6 +71,14 @@ void CFinderDlg::CreateFlows() {
           discovery_->StopBroadcast();
           discovery_->StartBroadcast();
         });
+  };
+  row_menu_->on_ping = [this](const std::string& address, int interface_index) {
+    platform::IpAddressParts parts;
+    if (const auto value = platform::ParseDottedQuad(address)) {
+      for (int i = 0; i < 4; ++i) parts.part[i] = static_cast<uint8_t>(*value >> (24 - 8 * i));
+      parts.filled = 4;
+    }
+    ping_command_->RunFor(parts, interface_index);
   };
 
   exchange_timers_ = std::make_unique<platform::WindowTimers>(w, *services_.clock, TIMER_EXCHANGE);
@@ -220,7 +234,13 @@ void CFinderDlg::OnListClick(int list_id) {
 }
 
 void CFinderDlg::OnListDoubleClick(int list_id, int row) {
-  if (list_id == IDC_DEVICE_LIST) selection_->LoadSelectedDevice(row);
+  if (list_id != IDC_DEVICE_LIST) return;
+  if (device_list_->IsOnvifOnly(row)) {
+    // Nothing to load: the announcement protocol does not reach the device.
+    ShowMessage(kOnvifOnlyText);
+    return;
+  }
+  selection_->LoadSelectedDevice(row);
 }
 
 void CFinderDlg::OnListMenuCommand(int list_id, int command, int row) {
@@ -257,6 +277,7 @@ void CFinderDlg::OnFocusGained(int control_id, int previous_id) {
 void CFinderDlg::OnTimer(int timer_id) {
   if (timer_id == TIMER_DISCOVERY) discovery_->OnDiscoveryTimer();
   if (timer_id == TIMER_DISCOVERY_REPEAT) discovery_->OnRepeatTimer();
+  if (timer_id == TIMER_ONVIF_LOOKUP) discovery_->OnLookupTimer();
   if (exchange_timers_) exchange_timers_->OnTimer(timer_id);
 }
 

@@ -308,7 +308,7 @@ TEST_F(DiscoveryTest, FarewellGoesOutOnTheOpenDiscoverySocket) {
     w.Click(IDC_IP_FIND);
     w.PressEscape();
   });
-  const auto sent = env.network.sent();
+  const auto sent = SentTo(7005);  // the WS-Discovery probe goes to 3702 from its own socket
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(std::string(sent[1].bytes.begin(), sent[1].bytes.begin() + 9), "destroyee");
   EXPECT_EQ(sent[1].local_port, sent[0].local_port);

@@ -72,16 +72,34 @@ class MainWindowTest : public ::testing::Test {
   };
 
   // Presses "IP Find" and lets every device answer for this PC; the rows are listed.
-  void FindDevices(platform::headless::HeadlessWindow& w, const std::vector<ListedDevice>& devices) {
+  void FindDevices(platform::headless::HeadlessWindow& w,
+                   const std::vector<ListedDevice>& devices) {
     w.Click(ui::IDC_IP_FIND);
-    ASSERT_FALSE(env.network.sent().empty()) << "IP Find sent nothing";
-    const uint16_t port = env.network.sent().back().local_port;
+    const uint16_t port = DiscoveryPort();
+    ASSERT_NE(port, 0) << "IP Find sent no announcement request";
     for (const auto& d : devices) {
       env.network.Deliver(port, Announcement(d.device, "LI=192.168.0.10\n"), d.address, 7005,
                           d.interface_index);
     }
     env.backend.Pump();
     ASSERT_EQ(w.RowCount(ui::IDC_DEVICE_LIST), static_cast<int>(devices.size()));
+  }
+
+  // The local port of the last announcement request (to port 7005); 0 when none was sent.
+  uint16_t DiscoveryPort() const {
+    const auto sent = env.network.sent();
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+      if (it->port == 7005) return it->local_port;
+    }
+    return 0;
+  }
+  // The datagrams sent to one destination port, in order.
+  std::vector<platform::headless::SentDatagram> SentTo(uint16_t port) const {
+    std::vector<platform::headless::SentDatagram> out;
+    for (const auto& d : env.network.sent()) {
+      if (d.port == port) out.push_back(d);
+    }
+    return out;
   }
 
   // Double-clicks a row, then forgets what was sent and run so far.

@@ -18,8 +18,9 @@ TEST_F(MainWindowTest, OpensReadyWithEveryControlInItsInitialState) {
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting standby.....");
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
     const std::vector<std::pair<std::string, int>> columns = {
-        {"IP Address", 90}, {"MAC Address", 90}, {" Gateway", 90}, {" Subnet Mask", 90},
-        {"Bootproto", 70},  {"ID", 90},          {"WebPort", 90}};
+        {"IP Address", 90},   {"MAC Address", 90}, {" Gateway", 90},
+        {" Subnet Mask", 90}, {"Bootproto", 70},   {"ID", 90},
+        {"WebPort", 90},      {"Vendor", 140},     {"Found by", 90}};
     EXPECT_EQ(w.Columns(IDC_DEVICE_LIST), columns);
     EXPECT_TRUE(w.FullRowSelect(IDC_DEVICE_LIST));
     EXPECT_TRUE(w.GridLines(IDC_DEVICE_LIST));

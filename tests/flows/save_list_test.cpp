@@ -37,7 +37,7 @@ class SaveListTest : public MainWindowTest {
   // Lists the devices in this order through discovery.
   void List(HeadlessWindow& w, const std::vector<std::pair<FakeDevice, std::string>>& devices) {
     w.Click(IDC_IP_FIND);
-    const uint16_t port = env.network.sent().back().local_port;
+    const uint16_t port = DiscoveryPort();
     for (const auto& [device, address] : devices) {
       env.network.Deliver(port, Announcement(device, kLocal), address, 7005);
     }

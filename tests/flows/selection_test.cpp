@@ -120,7 +120,7 @@ TEST_F(SelectionTest, ListClearKeepsTheLoadedDeviceAndTheCommands) {
     EXPECT_EQ(w.GetText(IDC_MAC), "00:11:22:33:44:01");
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
     // The cleared devices can be listed again.
-    const uint16_t port = env.network.sent().back().local_port;
+    const uint16_t port = DiscoveryPort();
     FakeDevice fixed{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"};
     env.network.Deliver(port, Announcement(fixed, "LI=192.168.0.10\n"), "10.1.1.21", 7005);
     env.backend.Pump();

@@ -47,11 +47,11 @@ TEST_F(WindowMenuTest, BothMenusOfferTheHiddenButtonsCommandsWithAccessKeys) {
     EXPECT_EQ(window_menu, commands);
 
     const auto row_menu = w.RowMenu(IDC_DEVICE_LIST);
-    ASSERT_EQ(row_menu.size(), 3u + 1u + commands.size());
-    EXPECT_EQ(row_menu[3].command, 0);  // a separator after the row's own commands
+    ASSERT_EQ(row_menu.size(), 4u + 1u + commands.size());
+    EXPECT_EQ(row_menu[4].command, 0);  // a separator after the row's own commands
     for (size_t i = 0; i < commands.size(); ++i) {
-      EXPECT_EQ(row_menu[4 + i].command, commands[i].first);
-      EXPECT_EQ(row_menu[4 + i].text, commands[i].second);
+      EXPECT_EQ(row_menu[5 + i].command, commands[i].first);
+      EXPECT_EQ(row_menu[5 + i].text, commands[i].second);
     }
     // The buttons themselves stay hidden.
     for (const auto& [id, text] : commands) EXPECT_FALSE(w.IsControlVisible(id)) << text;

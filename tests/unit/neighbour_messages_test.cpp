@@ -7,6 +7,7 @@
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -93,6 +94,10 @@ TEST_P(NeighbourMessages, TakeTheEntryOfTheAddressWithinTheBytesReceived) {
   ASSERT_EQ(best.has_value(), c.state.has_value());
   if (best) {
     EXPECT_EQ(best->state, *c.state);
+    // The MAC comes with the entry (the one an ONVIF device is listed by).
+    if (best->has_link_address) {
+      EXPECT_EQ(best->link_address, (std::array<uint8_t, 6>{2, 0, 0, 0, 0, 1}));
+    }
   }
 }
 

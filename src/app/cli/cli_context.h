@@ -12,6 +12,7 @@
 
 #include "nettools/ping_worker.h"
 #include "platform/host_info.h"
+#include "platform/neighbour_table.h"
 #include "platform/timer_service.h"
 #include "platform/udp_socket.h"
 #include "platform/window.h"
@@ -22,6 +23,8 @@ struct CliContext {
   platform::UdpSocketFactory* udp = nullptr;
   platform::TimerService* timers = nullptr;
   platform::HostInfo* host = nullptr;
+  // The MACs of ONVIF devices (find); null: no WS-Discovery probe.
+  platform::NeighbourTable* neighbours = nullptr;
   nettools::PingJobRunner* pinger = nullptr;
   // Notifications to `target` (from the ping worker's thread) reach *on_notification on the
   // loop's thread, while run_until runs.

@@ -6,6 +6,7 @@
 
 #include "platform/headless/fake_command_interpreter.h"
 #include "platform/headless/fake_host_info.h"
+#include "platform/headless/fake_neighbour_table.h"
 #include "platform/headless/fake_udp_network.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/virtual_clock.h"
@@ -20,7 +21,8 @@ struct HeadlessEnvironment {
   HeadlessBackend backend{clock, &network};
   FakeCommandInterpreter shell;
   FakeHostInfo host;
-  platform::Services services{&backend, &network, &clock, &shell, &host};
+  FakeNeighbourTable neighbours;
+  platform::Services services{&backend, &network, &clock, &shell, &host, &neighbours};
 };
 
 }  // namespace ardvix::platform::headless

@@ -53,6 +53,9 @@ std::optional<NeighbourEntry> EntryFor(const nlmsghdr* h, uint32_t address, int 
       matches = ntohl(dst) == address;
     } else if (a->rta_type == NDA_LLADDR && payload > 0) {
       entry.has_link_address = true;
+      if (payload == entry.link_address.size()) {
+        std::memcpy(entry.link_address.data(), RTA_DATA(a), entry.link_address.size());
+      }
     } else if (a->rta_type == NDA_CACHEINFO && payload >= sizeof(nda_cacheinfo)) {
       nda_cacheinfo info{};
       std::memcpy(&info, RTA_DATA(a), sizeof info);

@@ -166,7 +166,8 @@ int PosixUdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& ad
     errno = EINVAL;
     return -1;
   }
-  if (destination.sin_addr.s_addr == htonl(INADDR_BROADCAST)) {
+  if (destination.sin_addr.s_addr == htonl(INADDR_BROADCAST) ||
+      IN_MULTICAST(ntohl(destination.sin_addr.s_addr))) {
     return SendOutOfEveryInterface(frame, destination);
   }
   return SendPlain(frame, destination);
@@ -183,6 +184,8 @@ int PosixUdpSocket::SendPlain(std::span<const uint8_t> frame, const sockaddr_in&
 // address on the cameras' switch. So the datagram leaves once through each up,
 // broadcast-capable interface, chosen per datagram with IP_PKTINFO (no privilege needed).
 // The source address is that interface's own, and every answer comes back to this socket.
+// A multicast datagram goes the same way: IP_PKTINFO's interface wins over the socket's
+// multicast interface, so the group is reached on every segment, not only the default one.
 int PosixUdpSocket::SendOutOfEveryInterface(std::span<const uint8_t> frame,
                                             const sockaddr_in& destination) {
   std::set<int> used_indexes;  // an interface with several addresses is used once

@@ -55,6 +55,10 @@ std::optional<NeighbourEntry> IpHelperNeighbourTable::Lookup(uint32_t address,
     NeighbourEntry entry;
     entry.state = StateOf(row.State);
     entry.has_link_address = HasLinkAddress(row);
+    if (row.PhysicalAddressLength == entry.link_address.size()) {
+      for (size_t b = 0; b < entry.link_address.size(); ++b)
+        entry.link_address[b] = row.PhysicalAddress[b];
+    }
     // Milliseconds since the neighbour was last confirmed reachable.
     if (entry.state == NeighbourState::kReachable || entry.state == NeighbourState::kStale ||
         entry.state == NeighbourState::kDelay || entry.state == NeighbourState::kProbe) {

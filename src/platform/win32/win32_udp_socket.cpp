@@ -217,9 +217,22 @@ int Win32UdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& ad
     return sendto(s, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()), 0,
                   reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
   };
-  if (destination.sin_addr.s_addr != htonl(INADDR_BROADCAST)) return send_on(main_);
+  const uint32_t to = ntohl(destination.sin_addr.s_addr);
+  const bool multicast = (to & 0xF0000000u) == 0xE0000000u;  // 224.0.0.0/4
+  if (to != INADDR_BROADCAST && !multicast) return send_on(main_);
 
   UpdateAdapterSockets();
+  if (multicast) {
+    // Windows picks a multicast datagram's adapter from the socket's multicast interface,
+    // not from the address it is bound to: each adapter's socket names its own.
+    for (const Bound& bound : sockets_) {
+      if (bound.interface_index == 0) continue;
+      in_addr own{};
+      own.s_addr = htonl(bound.address);
+      setsockopt(bound.s, IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char*>(&own),
+                 sizeof own);
+    }
+  }
   bool any_adapter = false;
   bool any_sent = false;
   int last_error = 0;

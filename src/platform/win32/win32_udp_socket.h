@@ -9,7 +9,8 @@
 // sends the broadcast out of each. Answers come back to whichever of them the system picks
 // (a unicast answer to the adapter's socket, a broadcast one to the main socket); Receive
 // reads them all. Each datagram tells its arrival adapter: the adapter of the socket it was
-// read on, or, on the main socket, the one IP_PKTINFO names.
+// read on, or, on the main socket, the one IP_PKTINFO names. A multicast datagram (the
+// WS-Discovery probe) leaves the same way, out of every adapter's socket.
 #pragma once
 
 #include <winsock2.h>
