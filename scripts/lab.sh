@@ -31,6 +31,15 @@
 #                       the datagrams it hears and, independently, of those it sends
 #   --seed N            which datagrams the lossy devices drop (camsim --seed; default 1)
 #   --max-seconds N     camsim stops by itself after N seconds (default 3600)
+#   --generate-onvif N  add N generated ONVIF-only devices (camsim --generate-onvif)
+#   --generate-both N   add N generated devices answering both protocols
+#   --onvif-links MODE  how each ONVIF device (device file or generated) gets a MAC of its
+#                       own: "macvlan" puts its address on a macvlan link with its MAC in
+#                       <name>-cams (the PC learns it by ARP, as on a real segment);
+#                       "neigh" keeps the address on eth0 and gives the PC a permanent
+#                       neighbour entry with the device's MAC instead (for large segments:
+#                       permanent entries are never garbage-collected, and the segment needs
+#                       no link per device). Default: macvlan up to 64 ONVIF devices.
 #   --camsim PATH       the camsim program (default $CAMSIM or the build directories)
 #   --no-camsim         build the segment only
 #
@@ -128,10 +137,14 @@ up() {
   local devices=$repo/tools/camsim/demo-devices.txt generate=0 base=10.77.0.0/16
   local pc_addr=10.77.0.1/16 host_addr="" mute_addr="" default_route=0 move=0
   local max_seconds=3600 camsim="" run_camsim=1 loss="" seed=""
+  local generate_onvif=0 generate_both=0 onvif_links=""
   while [ $# -gt 0 ]; do
     case $1 in
       --devices) devices=$2; shift 2 ;;
       --generate) generate=$2; shift 2 ;;
+      --generate-onvif) generate_onvif=$2; shift 2 ;;
+      --generate-both) generate_both=$2; shift 2 ;;
+      --onvif-links) onvif_links=$2; shift 2 ;;
       --base) base=$2; shift 2 ;;
       --pc-addr) pc_addr=$2; shift 2 ;;
       --host-addr) host_addr=$2; shift 2 ;;
@@ -162,11 +175,21 @@ up() {
     [ -n "$camsim" ] || camsim=$(find_camsim)
     if [ -n "$devices" ]; then camsim_args+=(--devices "$devices"); fi
     if [ "$generate" != 0 ]; then camsim_args+=(--generate "$generate" --base "$base"); fi
+    if [ "$generate_onvif" != 0 ]; then camsim_args+=(--generate-onvif "$generate_onvif"); fi
+    if [ "$generate_both" != 0 ]; then camsim_args+=(--generate-both "$generate_both"); fi
+    if [ "$generate_onvif$generate_both" != 00 ]; then camsim_args+=(--base "$base"); fi
     if [ "$move" = 1 ]; then camsim_args+=(--move-address); fi
     if [ -n "$loss" ]; then camsim_args+=(--loss "$loss"); fi
     if [ -n "$seed" ]; then camsim_args+=(--seed "$seed"); fi
     # Checks the device file before anything is built.
     "$camsim" "${camsim_args[@]}" --print-addresses >"$dir/addresses"
+    "$camsim" "${camsim_args[@]}" --print-onvif >"$dir/onvif"
+    local onvif_count
+    onvif_count=$(wc -l <"$dir/onvif")
+    if [ -z "$onvif_links" ]; then
+      if [ "$onvif_count" -le 64 ]; then onvif_links=macvlan; else onvif_links=neigh; fi
+    fi
+    [[ $onvif_links =~ ^(macvlan|neigh)$ ]] || die "--onvif-links takes macvlan or neigh"
   fi
 
   ip netns add "$name-sw"
@@ -191,7 +214,30 @@ up() {
   wait_links_up "$name"
 
   if [ "$run_camsim" = 1 ]; then
-    sed 's|^\(.*\)$|addr add \1 dev eth0|' "$dir/addresses" | ip -n "$name-cams" -batch -
+    if [ "$onvif_links" = macvlan ] && [ -s "$dir/onvif" ]; then
+      # Each ONVIF device answers from a link with its own MAC. Only the link that holds an
+      # address answers ARP for it, and ARP requests name the sending link's own address,
+      # so the PC learns each device's MAC as it would on a real segment.
+      ip netns exec "$name-cams" sysctl -qw net.ipv4.conf.all.arp_ignore=1
+      ip netns exec "$name-cams" sysctl -qw net.ipv4.conf.all.arp_announce=2
+      ip netns exec "$name-cams" sysctl -qw net.ipv4.conf.all.rp_filter=0
+      ip netns exec "$name-cams" sysctl -qw net.ipv4.conf.default.rp_filter=0
+      awk '{ print $1 "/32" }' "$dir/onvif" | grep -vxF -f - "$dir/addresses" >"$dir/eth0-addresses" || true
+      awk '{ n = "o" NR; print "link add link eth0 name " n " type macvlan mode bridge";
+             print "link set " n " address " $2 " up"; print "addr add " $1 "/32 dev " n }' \
+        "$dir/onvif" | ip -n "$name-cams" -batch -
+      wait_links_up "$name"
+    else
+      cp "$dir/addresses" "$dir/eth0-addresses"
+      if [ -s "$dir/onvif" ]; then
+        awk '{ print "neigh replace " $1 " lladdr " $2 " nud permanent dev eth0" }' "$dir/onvif" |
+          ip -n "$name-pc" -batch -
+      fi
+    fi
+    if [ -s "$dir/eth0-addresses" ]; then
+      sed 's|^\(.*\)$|addr add \1 dev eth0|' "$dir/eth0-addresses" | ip -n "$name-cams" -batch -
+    fi
+    if [ -s "$dir/onvif" ]; then camsim_args+=(--onvif-interface eth0); fi
     : >"$dir/camsim.log"
     # ip netns exec execs the program itself, so $! is camsim's own PID.
     ip netns exec "$name-cams" "$camsim" "${camsim_args[@]}" --log "$dir/camsim.log" \

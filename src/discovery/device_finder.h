@@ -4,6 +4,10 @@
 // the window's pause after the first answer has passed and, after the last copy, a whole
 // spacing without an answer; or the window's 10 s when nothing answered.
 //
+// Given a WS-Discovery probe, it sends the probe beside each copy of the request and merges
+// the ONVIF devices that answer into the list by MAC (onvif_probe.h); it then also waits for
+// the MACs it is still looking up (a bounded wait).
+//
 // Threads: the loop's thread only.
 #pragma once
 
@@ -14,6 +18,8 @@
 #include <vector>
 
 #include "discovery/answer_settling.h"
+#include "discovery/found_by.h"
+#include "discovery/onvif_probe.h"
 #include "platform/timer_service.h"
 #include "platform/udp_socket.h"
 #include "protocol/device_record.h"
@@ -21,8 +27,11 @@
 namespace ardvix::discovery {
 
 struct FoundDevice {
-  protocol::DeviceRecord record;  // the announced texts, as the device sent them
-  int interface_index = 0;        // the PC's interface it answered on
+  protocol::DeviceRecord record;            // the announced texts, as the device sent them
+  int interface_index = 0;                  // the PC's interface it answered on
+  uint8_t found_by = kFoundByAnnouncement;  // FoundBy bits
+  // An ONVIF-only device: the record holds its address, MAC, name and hardware (in id, as
+  // UTF-8) and its XAddr's port (in webPort).
 };
 
 struct FinderResult {
@@ -34,7 +43,9 @@ struct FinderResult {
 
 class DeviceFinder {
  public:
-  DeviceFinder(platform::UdpSocketFactory& udp, platform::TimerService& timers);
+  // onvif: the WS-Discovery probe, not owned; null for none.
+  DeviceFinder(platform::UdpSocketFactory& udp, platform::TimerService& timers,
+               OnvifProbe* onvif = nullptr);
   ~DeviceFinder();
 
   // Starts a discovery; done runs once, from the loop, when it has ended.
@@ -45,10 +56,18 @@ class DeviceFinder {
   void SendCopy();
   void WaitForSettling();
   void OnReadable();
+  void OnProbeReadable();
+  void TakeOnvif(const OnvifProbe::Received& received);
+  void LookUpLater();
+  void AnswerSeen();
+  void FinishWhenDone();
   void Finish();
+  void Add(FoundDevice found);
 
   platform::UdpSocketFactory& udp_;
   platform::TimerService& timers_;
+  OnvifProbe* onvif_;
+  bool lookup_pending_ = false;  // a lookup timer is running
   std::unique_ptr<platform::UdpSocket> socket_;
   std::vector<uint8_t> request_;
   std::string local_text_;

@@ -30,19 +30,6 @@ std::string AsCp949(std::string_view utf8) {
 }
 }  // namespace
 
-const char* FoundByText(uint8_t found_by) {
-  switch (found_by) {
-    case kFoundByAnnouncement:
-      return "announcement";
-    case kFoundByOnvif:
-      return "ONVIF";
-    case kFoundByAnnouncement | kFoundByOnvif:
-      return "both";
-    default:
-      return "";
-  }
-}
-
 std::string DeviceList::Key(std::string_view text) {
   std::string key(text.substr(0, kComparedChars));
   for (char& c : key) {

@@ -21,16 +21,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "discovery/found_by.h"
 #include "discovery/onvif_probe.h"
 #include "platform/window.h"
 #include "protocol/device_record.h"
 
 namespace ardvix::discovery {
-
-// How a device was found; the bits combine.
-enum FoundBy : uint8_t { kFoundByAnnouncement = 1, kFoundByOnvif = 2 };
-// "announcement", "ONVIF" or "both".
-const char* FoundByText(uint8_t found_by);
 
 class DeviceList {
  public:

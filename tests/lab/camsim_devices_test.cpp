@@ -1,6 +1,6 @@
 // camsim without a network: the device file, the options, the loss of a lossy link, and the
 // protocol rules that the lab tests cannot reach easily (requests without requester text,
-// requests to one device's address).
+// requests to one device's address), and the ONVIF devices' WS-Discovery answers.
 #include <algorithm>
 #include <string>
 #include <variant>
@@ -11,6 +11,7 @@
 #include "device_file.h"
 #include "device_generator.h"
 #include "loss.h"
+#include "onvif_responder.h"
 #include "options.h"
 #include "responder.h"
 
@@ -217,6 +218,94 @@ TEST(CamsimResponder, ADeviceThatDidNotHearTheRequestNeitherAnswersNorChanges) {
                                             "gateway 10.77.0.254\nnetmask 255.255.0.0\n")},
                               deaf_first);
   EXPECT_TRUE(change.empty());
+}
+
+Request Probe(const std::string& message_id, uint32_t from, uint32_t to,
+              const std::string& types = "dn:NetworkVideoTransmitter") {
+  const std::string text =
+      "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+      "xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+      "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\"><s:Header><a:MessageID>" +
+      message_id + "</a:MessageID></s:Header><s:Body><d:Probe><d:Types>" + types +
+      "</d:Types></d:Probe></s:Body></s:Envelope>";
+  Request r;
+  r.source_ip = from;
+  r.source_port = 50000;
+  r.destination_ip = to;
+  r.datagram.assign(text.begin(), text.end());
+  return r;
+}
+
+constexpr uint32_t kPc = 0x0A4D0001;     // 10.77.0.1
+constexpr uint32_t kGroup = 0xEFFFFFFA;  // 239.255.255.250
+
+TEST(CamsimOnvif, DevicesWithAProfileAnswerAProbeForVideoTransmittersEchoingItsId) {
+  auto parsed = ParseDeviceFile(
+      "ip=10.77.1.10 mac=02:00:00:00:00:10\n"
+      "ip=10.77.1.11 mac=02:00:00:00:00:11 onvif-only name=Door%20Cam hardware=NV-9 "
+      "xaddrs=http://10.9.9.9/x,http://10.77.1.11:8080/onvif/device_service onvif-delay=250\n"
+      "ip=10.77.1.12 mac=02:00:00:00:00:12 onvif onvif-from=10.77.1.99 onvif-relates-to=urn:x\n"
+      "ip=10.77.1.13 mac=02:00:00:00:00:13 onvif-malformed\n"
+      "ip=10.77.1.14 mac=02:00:00:00:00:14 onvif-oversize silent\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<Device>>(parsed));
+  const auto devices = std::get<std::vector<Device>>(parsed);
+  EXPECT_TRUE(devices[0].announces && !devices[0].onvif);
+  EXPECT_FALSE(devices[1].announces);
+  EXPECT_TRUE(devices[2].announces && devices[2].onvif);
+
+  const auto replies = RespondToProbe(devices, Probe("urn:uuid:p1", kPc, kGroup));
+  ASSERT_EQ(replies.size(), 3u);  // not the one without a profile, not the silent one
+  const std::string door(replies[0].datagram.begin(), replies[0].datagram.end());
+  EXPECT_EQ(replies[0].device, 1u);
+  EXPECT_EQ(replies[0].delay_ms, 250);
+  EXPECT_NE(door.find("<wsa:RelatesTo>urn:uuid:p1</wsa:RelatesTo>"), std::string::npos);
+  EXPECT_NE(door.find("onvif://www.onvif.org/name/Door%20Cam"), std::string::npos);
+  EXPECT_NE(door.find("http://10.9.9.9/x http://10.77.1.11:8080/onvif/device_service"),
+            std::string::npos);
+  const std::string other(replies[1].datagram.begin(), replies[1].datagram.end());
+  EXPECT_NE(other.find("<wsa:RelatesTo>urn:x</wsa:RelatesTo>"), std::string::npos);
+  EXPECT_NE(other.find("http://10.77.1.12/onvif/device_service"), std::string::npos);
+  const std::string broken(replies[2].datagram.begin(), replies[2].datagram.end());
+  EXPECT_EQ(broken.find("</SOAP-ENV:Envelope>"), std::string::npos);
+
+  // Only a probe for video transmitters (or for any type) is answered, and never one that
+  // comes from a device's own address (its own multicast looped back).
+  EXPECT_EQ(RespondToProbe(devices, Probe("urn:uuid:p2", kPc, kGroup, "dn:Printer")).size(), 0u);
+  EXPECT_EQ(RespondToProbe(devices, Probe("urn:uuid:p3", kPc, kGroup, "")).size(), 3u);
+  EXPECT_EQ(RespondToProbe(devices, Probe("urn:uuid:p4", 0x0A4D010B, kGroup)).size(), 0u);
+  EXPECT_EQ(RespondToProbe(devices, Probe("urn:uuid:p5", 0x0A4D0163, kGroup)).size(), 0u);
+  // A probe to one device's address reaches that device only.
+  const auto directed = RespondToProbe(devices, Probe("urn:uuid:p6", kPc, 0x0A4D010B));
+  ASSERT_EQ(directed.size(), 1u);
+  EXPECT_EQ(directed[0].device, 1u);
+  // An ONVIF-only device ignores the device protocol.
+  Request discover;
+  discover.source_ip = kPc;
+  discover.destination_ip = 0xFFFFFFFF;
+  const std::string word = "cryptomacLI=10.77.0.1\n";
+  discover.datagram.assign(300, 0);
+  std::copy(word.begin(), word.end(), discover.datagram.begin());
+  const auto announced = Respond(devices, discover);
+  ASSERT_EQ(announced.size(), 3u);  // devices 0, 2 and 3
+  for (const auto& r : announced) EXPECT_NE(r.device, 1u);
+}
+
+TEST(CamsimOnvif, GeneratedMixedSegmentsNumberTheirAddressesAfterEachOther) {
+  const auto block = ParseIpv4Block("10.77.0.0/16");
+  ASSERT_TRUE(block);
+  auto onvif = GenerateDevices(2, *block, 3, GeneratedKind::kOnvifOnly);
+  auto both = GenerateDevices(1, *block, 5, GeneratedKind::kBoth);
+  ASSERT_TRUE(std::holds_alternative<std::vector<Device>>(onvif));
+  const auto& o = std::get<std::vector<Device>>(onvif);
+  const auto& b = std::get<std::vector<Device>>(both);
+  EXPECT_EQ(o[0].ip, block->network + 257 + 3);
+  EXPECT_EQ(o[1].mac, "02:CB:00:00:00:02");
+  EXPECT_FALSE(o[0].announces);
+  ASSERT_TRUE(o[0].onvif);
+  EXPECT_EQ(o[0].onvif->name, "onvif-1");
+  EXPECT_EQ(b[0].ip, block->network + 257 + 5);
+  EXPECT_EQ(b[0].mac, "02:CC:00:00:00:01");
+  EXPECT_TRUE(b[0].announces && b[0].onvif);
 }
 
 }  // namespace

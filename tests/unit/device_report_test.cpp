@@ -29,8 +29,9 @@ TEST(DeviceReport, CsvCellsReadBackWhateverTheDeviceSent) {
   ASSERT_TRUE(std::holds_alternative<std::vector<config::CsvRecord>>(parsed));
   const auto& records = std::get<std::vector<config::CsvRecord>>(parsed);
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].fields, (std::vector<std::string>{"address", "mac", "gateway", "mask",
-                                                         "boot", "id", "web_port", "interface"}));
+  EXPECT_EQ(records[0].fields,
+            (std::vector<std::string>{"address", "mac", "gateway", "mask", "boot", "id", "web_port",
+                                      "interface", "vendor", "found_by"}));
   EXPECT_EQ(records[1].fields[5], "a,\"b\"");
   EXPECT_EQ(records[2].fields[5], "관리자");
   EXPECT_EQ(records[2].fields[6], "8\r\n0");
@@ -41,6 +42,40 @@ TEST(DeviceReport, JsonEscapesAndGivesTheIdBytes) {
   EXPECT_NE(json.find("\"id\": \"x\\\"\\\\\\u0001\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"id_hex\": \"78225c01\""), std::string::npos) << json;
   EXPECT_EQ(FormatDevices({}, ReportFormat::kJson), "[]\n");
+}
+
+// The columns added for ONVIF devices come last, after every earlier one (in JSON after
+// id_hex); an ONVIF device's name is UTF-8 from its XML and is shown as it is.
+TEST(DeviceReport, VendorAndFoundByFollowTheEarlierColumns) {
+  ReportedDevice onvif;
+  onvif.found.record.ipAddress = "10.77.1.40";
+  onvif.found.record.macAddress = "02:00:00:00:00:40";
+  onvif.found.record.id = "T\xC3\xBCr (NV-9)";  // "Tür (NV-9)"
+  onvif.found.record.webPort = "8080";
+  onvif.found.found_by = discovery::kFoundByOnvif;
+  ReportedDevice both = Device("admin", "80");
+  both.found.found_by = discovery::kFoundByAnnouncement | discovery::kFoundByOnvif;
+  const auto parsed =
+      config::ParseCsv(FormatDevices({onvif, both, Device("cam", "80")}, ReportFormat::kCsv), 10);
+  ASSERT_TRUE(std::holds_alternative<std::vector<config::CsvRecord>>(parsed));
+  const auto& records = std::get<std::vector<config::CsvRecord>>(parsed);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[1].fields, (std::vector<std::string>{"10.77.1.40", "02:00:00:00:00:40", "", "",
+                                                         "", "T\xC3\xBCr (NV-9)", "8080", "",
+                                                         "Locally administered", "ONVIF"}));
+  EXPECT_EQ(records[2].fields[9], "both");
+  EXPECT_EQ(records[3].fields[9], "announcement");
+
+  const std::string json = FormatDevices({onvif}, ReportFormat::kJson);
+  const size_t id_hex = json.find("\"id_hex\"");
+  const size_t interface = json.find("\"interface\"");
+  const size_t vendor = json.find("\"vendor\": \"Locally administered\"");
+  const size_t found_by = json.find("\"found_by\": \"ONVIF\"");
+  ASSERT_NE(vendor, std::string::npos) << json;
+  ASSERT_NE(found_by, std::string::npos) << json;
+  EXPECT_LT(interface, id_hex);
+  EXPECT_LT(id_hex, vendor);
+  EXPECT_LT(vendor, found_by);
 }
 
 // Columns on a terminal: a Hangul syllable (three bytes of UTF-8) takes two.

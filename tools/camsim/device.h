@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace camsim {
 
@@ -25,6 +26,18 @@ struct DeviceFaults {
 };
 
 inline constexpr size_t kOversizeLength = 400;
+
+// A device that also answers WS-Discovery probes (an ONVIF device), and how its answers look.
+struct OnvifProfile {
+  std::string name;                       // the "name" scope, as written (percent-encoded)
+  std::string hardware;                   // the "hardware" scope
+  std::vector<std::string> xaddrs;        // empty: http://<ip>/onvif/device_service
+  int delay_ms = 0;                       // its ProbeMatches leave this much later
+  bool malformed = false;                 // sends a ProbeMatches that is not well-formed XML
+  bool oversize = false;                  // pads its ProbeMatches past 32 KiB
+  std::optional<uint32_t> reply_from;     // sends from this address instead of its own
+  std::optional<std::string> relates_to;  // answers as if to this MessageID (another probe)
+};
 inline constexpr char kDefaultForeignEcho[] = "LI=10.77.250.250\n";
 
 struct Device {
@@ -37,6 +50,8 @@ struct Device {
   std::string boot_proto;
   std::string web_port;
   DeviceFaults faults;
+  bool announces = true;              // answers the device protocol on port 7005
+  std::optional<OnvifProfile> onvif;  // answers WS-Discovery probes on port 3702
 };
 
 }  // namespace camsim

@@ -124,6 +124,31 @@ std::string ApplyWord(std::string_view word, Device& device, bool& has_ip, bool&
   } else if (key == "pw-answer") {
     if (!has_value) return needs_value();
     faults.pw_answer = value;
+  } else if (key == "onvif" || key == "onvif-only") {
+    if (!device.onvif) device.onvif.emplace();
+    if (key == "onvif-only") device.announces = false;
+  } else if (key == "name" || key == "hardware" || key == "xaddrs" || key == "onvif-relates-to") {
+    if (!has_value) return needs_value();
+    if (!device.onvif) device.onvif.emplace();
+    if (key == "name") device.onvif->name = value;
+    if (key == "hardware") device.onvif->hardware = value;
+    if (key == "onvif-relates-to") device.onvif->relates_to = value;
+    if (key == "xaddrs") {
+      for (std::string_view url : SplitWords(value, ',')) device.onvif->xaddrs.emplace_back(url);
+    }
+  } else if (key == "onvif-delay") {
+    const auto ms = ParseNumber(value, 0, 60000);
+    if (!ms) return "onvif-delay must be 0 to 60000 ms";
+    if (!device.onvif) device.onvif.emplace();
+    device.onvif->delay_ms = *ms;
+  } else if (key == "onvif-malformed" || key == "onvif-oversize") {
+    if (!device.onvif) device.onvif.emplace();
+    (key == "onvif-malformed" ? device.onvif->malformed : device.onvif->oversize) = true;
+  } else if (key == "onvif-from") {
+    const auto address = ParseIpv4(value);
+    if (!address) return "onvif-from must be an IPv4 address";
+    if (!device.onvif) device.onvif.emplace();
+    device.onvif->reply_from = *address;
   } else if (key == "no-answer") {
     for (std::string_view command : SplitWords(value, ',')) {
       if (!IsCommandWord(command))

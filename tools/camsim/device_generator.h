@@ -16,4 +16,14 @@ namespace camsim {
 // block is too small for count devices.
 std::variant<std::vector<Device>, std::string> GenerateDevices(int count, const Ipv4Block& block);
 
+// What a generated device answers.
+enum class GeneratedKind { kAnnounced, kOnvifOnly, kBoth };
+
+// As above for devices of one kind, numbered from first (the devices generated before them):
+// device i gets block.network + 257 + first + i. Announced devices get MACs 02:CA:..,
+// ONVIF-only ones 02:CB:.. (their name scope "onvif-<n>", hardware "SIM-ONVIF"), devices
+// answering both 02:CC:.. (name "both-<n>").
+std::variant<std::vector<Device>, std::string> GenerateDevices(int count, const Ipv4Block& block,
+                                                               int first, GeneratedKind kind);
+
 }  // namespace camsim

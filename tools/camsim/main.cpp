@@ -1,4 +1,5 @@
 // camsim: simulated network cameras answering the device protocol on UDP port 7005.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -38,14 +39,21 @@ std::variant<std::vector<camsim::Device>, std::string> LoadDevices(const camsim:
     }
     devices = std::get<std::vector<camsim::Device>>(std::move(parsed));
   }
-  if (options.generate > 0) {
+  const std::pair<int, camsim::GeneratedKind> kinds[] = {
+      {options.generate, camsim::GeneratedKind::kAnnounced},
+      {options.generate_onvif, camsim::GeneratedKind::kOnvifOnly},
+      {options.generate_both, camsim::GeneratedKind::kBoth}};
+  int first = 0;
+  for (const auto& [count, kind] : kinds) {
+    if (count <= 0) continue;
     const auto block = camsim::ParseIpv4Block(options.base);
     if (!block) return "--base \"" + options.base + "\" is not a block such as 10.77.0.0/16";
-    auto generated = camsim::GenerateDevices(options.generate, *block);
+    auto generated = camsim::GenerateDevices(count, *block, first, kind);
     if (auto* error = std::get_if<std::string>(&generated)) return *error;
     for (auto& device : std::get<std::vector<camsim::Device>>(generated)) {
       devices.push_back(std::move(device));
     }
+    first += count;
   }
   if (devices.empty()) return std::string("no devices: give --devices FILE or --generate N");
   for (auto& device : devices) {
@@ -78,6 +86,12 @@ int main(int argc, char** argv) {
     for (const auto& device : devices) std::cout << camsim::FormatIpv4(device.ip) << "/32\n";
     return 0;
   }
+  if (options.print_onvif) {
+    for (const auto& device : devices) {
+      if (device.onvif) std::cout << camsim::FormatIpv4(device.ip) << " " << device.mac << "\n";
+    }
+    return 0;
+  }
 
   camsim::TrafficLog log;
   if (!options.log_path.empty() && !log.Open(options.log_path)) {
@@ -89,13 +103,27 @@ int main(int argc, char** argv) {
     std::cerr << "camsim: " << *error << "\n";
     return 1;
   }
+  // The WS-Discovery side, when any device speaks it.
+  camsim::UdpEndpoint onvif_endpoint;
+  const bool any_onvif = std::any_of(devices.begin(), devices.end(),
+                                     [](const camsim::Device& d) { return d.onvif.has_value(); });
+  if (any_onvif) {
+    constexpr uint32_t kGroup = 0xEFFFFFFA;  // 239.255.255.250
+    std::optional<std::string> error = onvif_endpoint.Open(3702);
+    if (!error) error = onvif_endpoint.JoinGroup(kGroup, options.onvif_interfaces);
+    if (error) {
+      std::cerr << "camsim: " << *error << "\n";
+      return 1;
+    }
+  }
   InstallStopHandlers();
   std::optional<camsim::Simulator::Clock::time_point> deadline;
   if (options.max_seconds > 0) {
     deadline = camsim::Simulator::Clock::now() + std::chrono::seconds(options.max_seconds);
   }
   const size_t count = devices.size();
-  camsim::Simulator simulator(std::move(devices), endpoint, log, options.seed);
+  camsim::Simulator simulator(std::move(devices), endpoint, log, options.seed,
+                              any_onvif ? &onvif_endpoint : nullptr);
   log.Note("listening on 0.0.0.0:" + std::to_string(options.port) + " for " +
            std::to_string(count) + " devices, loss seed " + std::to_string(options.seed));
   log.Flush();

@@ -43,6 +43,18 @@ std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
       options.move_all = true;
     } else if (arg == "--print-addresses") {
       options.print_addresses = true;
+    } else if (arg == "--print-onvif") {
+      options.print_onvif = true;
+    } else if (arg == "--onvif-interface") {
+      const auto text = value();
+      if (!text) return std::string(arg) + " needs a value";
+      options.onvif_interfaces.emplace_back(*text);
+    } else if (arg == "--generate-onvif" || arg == "--generate-both") {
+      const auto text = value();
+      int& target = arg == "--generate-onvif" ? options.generate_onvif : options.generate_both;
+      if (!text || !ParseInt(*text, 0, 65000, target)) {
+        return std::string(arg) + " needs a number from 0 to 65000";
+      }
     } else if (arg == "--devices" || arg == "--base" || arg == "--log") {
       const auto text = value();
       if (!text) return std::string(arg) + " needs a value";

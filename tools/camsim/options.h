@@ -5,20 +5,25 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace camsim {
 
 struct Options {
-  std::string devices_file;           // --devices
-  int generate = 0;                   // --generate N
-  std::string base = "10.77.0.0/16";  // --base
-  std::string log_path;               // --log; empty: no traffic log
-  int port = 7005;                    // --port
-  int max_seconds = 0;                // --max-seconds; 0: until SIGTERM/SIGINT
-  bool move_all = false;              // --move-address: every device moves its address
-  bool print_addresses = false;       // --print-addresses: list <ip>/32 per device and exit
-  double loss = 0;                    // --loss SHARE: for devices without their own loss=
-  uint64_t seed = 1;                  // --seed N: which datagrams the lossy links drop
+  std::string devices_file;                   // --devices
+  int generate = 0;                           // --generate N
+  int generate_onvif = 0;                     // --generate-onvif N: ONVIF-only devices
+  int generate_both = 0;                      // --generate-both N: devices answering both protocols
+  std::vector<std::string> onvif_interfaces;  // --onvif-interface NAME (repeatable)
+  bool print_onvif = false;                   // --print-onvif: list <ip> <mac> per ONVIF device
+  std::string base = "10.77.0.0/16";          // --base
+  std::string log_path;                       // --log; empty: no traffic log
+  int port = 7005;                            // --port
+  int max_seconds = 0;                        // --max-seconds; 0: until SIGTERM/SIGINT
+  bool move_all = false;                      // --move-address: every device moves its address
+  bool print_addresses = false;               // --print-addresses: list <ip>/32 per device and exit
+  double loss = 0;                            // --loss SHARE: for devices without their own loss=
+  uint64_t seed = 1;                          // --seed N: which datagrams the lossy links drop
   bool help = false;
 };
 
@@ -26,7 +31,10 @@ inline constexpr char kUsage[] =
     "usage: camsim [--devices FILE] [--generate N [--base CIDR]] [--log FILE|-]\n"
     "              [--port N] [--max-seconds N] [--move-address] [--print-addresses]\n"
     "              [--loss SHARE] [--seed N]\n"
-    "Serves simulated devices on UDP port 7005 from their own IPv4 addresses.\n"
+    "              [--generate-onvif N] [--generate-both N] [--onvif-interface NAME]\n"
+    "              [--print-onvif]\n"
+    "Serves simulated devices on UDP port 7005 from their own IPv4 addresses, and\n"
+    "ONVIF devices' WS-Discovery on 239.255.255.250:3702.\n"
     "The addresses must already be on an interface of this network namespace\n"
     "(--print-addresses lists them for `ip -batch`). See tools/camsim/README.md.\n";
 

@@ -126,7 +126,8 @@ std::vector<Reply> Respond(const std::vector<Device>& devices, const Request& re
   const bool directed = HoldsAddress(devices, request.destination_ip);
   for (size_t i = 0; i < devices.size(); ++i) {
     const Device& device = devices[i];
-    if (device.faults.silent || (directed && device.ip != request.destination_ip)) continue;
+    if (!device.announces || device.faults.silent) continue;
+    if (directed && device.ip != request.destination_ip) continue;
     if (hears && !hears(i)) continue;
     std::optional<Reply> reply = handler(device, request);
     if (!reply) continue;

@@ -8,6 +8,7 @@
 
 #include "address_mover.h"
 #include "ipv4_text.h"
+#include "onvif_responder.h"
 
 namespace camsim {
 namespace {
@@ -19,9 +20,10 @@ constexpr int kIdleWakeMs = 500;
 }  // namespace
 
 Simulator::Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, TrafficLog& log,
-                     uint64_t seed)
+                     uint64_t seed, UdpEndpoint* onvif)
     : devices_(std::move(devices)),
       endpoint_(endpoint),
+      onvif_(onvif),
       log_(log),
       move_refusal_(AddressMoveRefusal()),
       loss_(seed) {}
@@ -29,20 +31,15 @@ Simulator::Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, Traffic
 void Simulator::Run(const volatile std::sig_atomic_t* stop,
                     std::optional<Clock::time_point> deadline) {
   while (*stop == 0 && (!deadline || Clock::now() < *deadline)) {
-    pollfd watched{endpoint_.fd(), POLLIN, 0};
-    const int ready = poll(&watched, 1, MillisecondsUntilNextEvent(deadline));
+    pollfd watched[2] = {{endpoint_.fd(), POLLIN, 0}, {onvif_ ? onvif_->fd() : -1, POLLIN, 0}};
+    const int ready = poll(watched, onvif_ ? 2 : 1, MillisecondsUntilNextEvent(deadline));
     if (ready < 0 && errno != EINTR) {
       log_.Note(std::string("poll failed: ") + std::strerror(errno));
       break;
     }
     if (ready > 0) {
-      for (int i = 0; i < kMaxDatagramsPerWake; ++i) {
-        size_t truncated_length = 0;
-        const auto request = endpoint_.Receive(truncated_length);
-        if (!request) break;
-        HandleRequest(*request,
-                      truncated_length != 0 ? truncated_length : request->datagram.size());
-      }
+      if ((watched[0].revents & POLLIN) != 0) Drain(endpoint_, false);
+      if (onvif_ && (watched[1].revents & POLLIN) != 0) Drain(*onvif_, true);
     }
     std::vector<Scheduled> due;
     const auto now = Clock::now();
@@ -57,6 +54,22 @@ void Simulator::Run(const volatile std::sig_atomic_t* stop,
   log_.Flush();
 }
 
+uint32_t Simulator::SourceOf(const Scheduled& item) const {
+  const Device& device = devices_[item.reply.device];
+  if (item.onvif && device.onvif && device.onvif->reply_from) return *device.onvif->reply_from;
+  return device.ip;
+}
+
+void Simulator::Drain(UdpEndpoint& endpoint, bool onvif) {
+  for (int i = 0; i < kMaxDatagramsPerWake; ++i) {
+    size_t truncated_length = 0;
+    const auto request = endpoint.Receive(truncated_length);
+    if (!request) break;
+    HandleRequest(*request, truncated_length != 0 ? truncated_length : request->datagram.size(),
+                  onvif);
+  }
+}
+
 int Simulator::MillisecondsUntilNextEvent(std::optional<Clock::time_point> deadline) const {
   auto next = Clock::now() + std::chrono::milliseconds(kIdleWakeMs);
   if (!later_.empty()) next = std::min(next, later_.begin()->first);
@@ -65,7 +78,7 @@ int Simulator::MillisecondsUntilNextEvent(std::optional<Clock::time_point> deadl
   return static_cast<int>(std::max<long long>(wait, 0));
 }
 
-void Simulator::HandleRequest(const Request& request, size_t real_length) {
+void Simulator::HandleRequest(const Request& request, size_t real_length, bool onvif) {
   log_.Received(request.source_ip, request.source_port, request.destination_ip, request.datagram,
                 real_length);
   std::vector<std::string> deaf;
@@ -77,8 +90,9 @@ void Simulator::HandleRequest(const Request& request, size_t real_length) {
     return false;
   };
   std::vector<Scheduled> now;
-  for (Reply& reply : Respond(devices_, request, hears)) {
-    Scheduled scheduled{std::move(reply), request.source_ip, request.source_port};
+  for (Reply& reply :
+       onvif ? RespondToProbe(devices_, request, hears) : Respond(devices_, request, hears)) {
+    Scheduled scheduled{std::move(reply), request.source_ip, request.source_port, onvif};
     if (scheduled.reply.delay_ms > 0) {
       const auto due = Clock::now() + std::chrono::milliseconds(scheduled.reply.delay_ms);
       later_.emplace(due, std::move(scheduled));
@@ -103,8 +117,9 @@ void Simulator::Dispatch(std::vector<Scheduled>& due) {
         errors.push_back(kLost);
         continue;
       }
-      errors.push_back(endpoint_.Send(device.ip, item.destination_ip, item.destination_port,
-                                      item.reply.datagram));
+      UdpEndpoint& endpoint = item.onvif && onvif_ ? *onvif_ : endpoint_;
+      errors.push_back(endpoint.Send(SourceOf(item), item.destination_ip, item.destination_port,
+                                     item.reply.datagram));
     }
   }
   const auto sent = std::count_if(errors.begin(), errors.end(), [](int e) { return e != kLost; });
@@ -126,7 +141,7 @@ void Simulator::Dispatch(std::vector<Scheduled>& due) {
       } else if (error != 0) {
         log_.Note("send from " + FormatIpv4(device.ip) + " failed: " + std::strerror(error));
       } else {
-        log_.Sent(device.ip, item.destination_ip, item.destination_port, device.mac,
+        log_.Sent(SourceOf(item), item.destination_ip, item.destination_port, device.mac,
                   item.reply.note, item.reply.datagram);
       }
     }

@@ -22,7 +22,9 @@ class Simulator {
   using Clock = std::chrono::steady_clock;
 
   // seed chooses which datagrams the devices' loss shares drop (device.h).
-  Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, TrafficLog& log, uint64_t seed = 1);
+  // onvif: the WS-Discovery socket (port 3702, joined to 239.255.255.250); null for none.
+  Simulator(std::vector<Device> devices, UdpEndpoint& endpoint, TrafficLog& log, uint64_t seed = 1,
+            UdpEndpoint* onvif = nullptr);
 
   // Runs until *stop becomes nonzero or the deadline passes.
   void Run(const volatile std::sig_atomic_t* stop, std::optional<Clock::time_point> deadline);
@@ -32,15 +34,21 @@ class Simulator {
     Reply reply;
     uint32_t destination_ip;
     uint16_t destination_port;
+    bool onvif;  // a WS-Discovery answer, sent on port 3702
   };
 
-  void HandleRequest(const Request& request, size_t real_length);
+  void HandleRequest(const Request& request, size_t real_length, bool onvif);
+  // Takes what waits on one endpoint, at most a wake-up's worth.
+  void Drain(UdpEndpoint& endpoint, bool onvif);
   void Dispatch(std::vector<Scheduled>& due);
+  // The address an answer leaves from: the device's own, or its ONVIF profile's reply_from.
+  uint32_t SourceOf(const Scheduled& item) const;
   void ApplySettings(Device& device, const SettingsChange& change);
   int MillisecondsUntilNextEvent(std::optional<Clock::time_point> deadline) const;
 
   std::vector<Device> devices_;
   UdpEndpoint& endpoint_;
+  UdpEndpoint* onvif_;
   TrafficLog& log_;
   std::optional<std::string> move_refusal_;
   std::multimap<Clock::time_point, Scheduled> later_;

@@ -1,10 +1,13 @@
 #include "udp_endpoint.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -81,6 +84,65 @@ std::optional<Request> UdpEndpoint::Receive(size_t& truncated_length) {
   return request;
 }
 
+std::optional<std::string> UdpEndpoint::JoinGroup(uint32_t group,
+                                                  const std::vector<std::string>& interfaces) {
+  const int off = 0;
+  setsockopt(fd_, IPPROTO_IP, IP_MULTICAST_LOOP, &off, sizeof off);
+  std::vector<int> indexes;
+  if (!interfaces.empty()) {
+    for (const std::string& name : interfaces) {
+      const unsigned index = if_nametoindex(name.c_str());
+      if (index == 0) return "no interface " + name + " to join the WS-Discovery group on";
+      indexes.push_back(static_cast<int>(index));
+    }
+  } else {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return std::string("getifaddrs: ") + std::strerror(errno);
+    for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+      if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+      if ((a->ifa_flags & IFF_UP) == 0 || (a->ifa_flags & IFF_LOOPBACK) != 0 ||
+          (a->ifa_flags & IFF_MULTICAST) == 0)
+        continue;
+      const int index = static_cast<int>(if_nametoindex(a->ifa_name));
+      if (index > 0 && std::find(indexes.begin(), indexes.end(), index) == indexes.end())
+        indexes.push_back(index);
+    }
+    freeifaddrs(list);
+  }
+  for (const int index : indexes) {
+    ip_mreqn request{};
+    request.imr_multiaddr.s_addr = htonl(group);
+    request.imr_ifindex = index;
+    if (setsockopt(fd_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) != 0) {
+      return "cannot join the WS-Discovery group on interface " + std::to_string(index) + ": " +
+             std::strerror(errno);
+    }
+  }
+  return std::nullopt;
+}
+
+int UdpEndpoint::InterfaceHolding(uint32_t address) {
+  auto found = interface_of_.find(address);
+  const auto now = std::chrono::steady_clock::now();
+  // A moved address is found again; a miss re-reads the interfaces at most once a second.
+  if (found == interface_of_.end() && now - refreshed_ > std::chrono::seconds(1)) {
+    refreshed_ = now;
+    interface_of_.clear();
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+      for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+        sockaddr_in in{};
+        std::memcpy(&in, a->ifa_addr, sizeof in);
+        interface_of_[ntohl(in.sin_addr.s_addr)] = static_cast<int>(if_nametoindex(a->ifa_name));
+      }
+      freeifaddrs(list);
+    }
+    found = interface_of_.find(address);
+  }
+  return found == interface_of_.end() ? 0 : found->second;
+}
+
 int UdpEndpoint::Send(uint32_t source_ip, uint32_t destination_ip, uint16_t destination_port,
                       std::span<const uint8_t> datagram) {
   sockaddr_in destination{};
@@ -102,6 +164,7 @@ int UdpEndpoint::Send(uint32_t source_ip, uint32_t destination_ip, uint16_t dest
   c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
   in_pktinfo info{};
   info.ipi_spec_dst.s_addr = htonl(source_ip);
+  info.ipi_ifindex = InterfaceHolding(source_ip);
   std::memcpy(CMSG_DATA(c), &info, sizeof info);
   return sendmsg(fd_, &message, 0) < 0 ? errno : 0;
 }

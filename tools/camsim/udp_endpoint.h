@@ -5,10 +5,13 @@
 // devices, which keeps a 1000-device burst to one send loop.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "responder.h"
 
@@ -30,12 +33,24 @@ class UdpEndpoint {
   // buffer, else 0.
   std::optional<Request> Receive(size_t& truncated_length);
 
-  // Sends from source_ip (host order); returns 0 or the errno of the failure.
+  // Joins the multicast group (host order) on the named interfaces (empty: on every up,
+  // multicast-capable, non-loopback interface), and keeps the socket's own multicast from
+  // looping back. Returns a message for the operator on failure.
+  std::optional<std::string> JoinGroup(uint32_t group, const std::vector<std::string>& interfaces);
+
+  // Sends from source_ip (host order), out of the interface that holds that address (so a
+  // device on an interface of its own, with a MAC of its own, answers from that MAC);
+  // returns 0 or the errno of the failure.
   int Send(uint32_t source_ip, uint32_t destination_ip, uint16_t destination_port,
            std::span<const uint8_t> datagram);
 
  private:
+  // The index of the interface holding the address; 0 when none does.
+  int InterfaceHolding(uint32_t address);
+
   int fd_ = -1;
+  std::map<uint32_t, int> interface_of_;  // address -> interface index, refreshed on a miss
+  std::chrono::steady_clock::time_point refreshed_{};
 };
 
 }  // namespace camsim

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "nettools/local_address.h"
@@ -99,8 +100,13 @@ std::optional<int> InterfaceIndex(CliContext& c, const std::string& name) {
   return std::nullopt;
 }
 
-discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface) {
-  discovery::DeviceFinder finder(*c.udp, *c.timers);
+discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface,
+                                 bool with_onvif) {
+  std::unique_ptr<discovery::OnvifProbe> onvif;
+  if (with_onvif && c.neighbours != nullptr && c.host != nullptr) {
+    onvif = std::make_unique<discovery::OnvifProbe>(*c.udp, *c.host, *c.neighbours);
+  }
+  discovery::DeviceFinder finder(*c.udp, *c.timers, onvif.get());
   std::optional<discovery::FinderResult> result;
   finder.Start(local_text, [&](const discovery::FinderResult& r) { result = r; });
   // The finder ends by itself within the discovery timer; the margin covers a slow loop.

@@ -44,8 +44,10 @@ std::optional<int> InterfaceIndex(CliContext& c, const std::string& name);
 std::optional<std::string> ReadWholeFile(CliContext& c, const std::string& path, size_t max_bytes);
 
 // Discovery to its end. Devices heard on another interface than `only_interface` (when not 0)
-// are left out.
-discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface);
+// are left out. with_onvif: WS-Discovery too (ONVIF devices merged by MAC), for listing only:
+// the commands that change a device work on announced devices.
+discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface,
+                                 bool with_onvif = false);
 std::vector<ReportedDevice> Reported(CliContext& c, const discovery::FinderResult& result);
 
 // The operator's password in CP949: from --password-file, else a line of standard input

@@ -41,7 +41,7 @@ int RunFind(CliContext& c, const std::vector<std::string>& args) {
     *c.err << kNoNetwork << "\n";
     return kExitNotFound;
   }
-  const discovery::FinderResult result = Discover(c, *local_text, only);
+  const discovery::FinderResult result = Discover(c, *local_text, only, true);
   *c.out << FormatDevices(Reported(c, result), format);
   *c.err << result.devices.size() << " devices (" << result.requests_sent << " requests, "
          << result.answers << " answers)\n";

@@ -4,20 +4,35 @@
 #include <array>
 #include <cstdio>
 
+#include "discovery/found_by.h"
+#include "discovery/mac_vendor.h"
 #include "platform/text_codec.h"
 
 namespace ardvix::app {
 
 namespace {
 
-constexpr std::array<const char*, 8> kHeaders = {"address", "mac", "gateway",  "mask",
-                                                 "boot",    "id",  "web_port", "interface"};
+constexpr size_t kColumns = 10;
+constexpr size_t kFirstLaterColumn = 8;  // vendor; JSON gives id_hex before it
+constexpr std::array<const char*, kColumns> kHeaders = {
+    "address", "mac",      "gateway",   "mask",   "boot",
+    "id",      "web_port", "interface", "vendor", "found_by"};
 
-std::array<std::string, 8> Cells(const ReportedDevice& d) {
+std::array<std::string, kColumns> Cells(const ReportedDevice& d) {
   const protocol::DeviceRecord& r = d.found.record;
   const auto shown = [](const std::string& bytes) { return platform::Cp949ToUtf8(bytes); };
-  return {shown(r.ipAddress), shown(r.macAddress), shown(r.gateway), shown(r.subnetMask),
-          shown(r.bootProto), shown(r.id),         shown(r.webPort), d.interface_name};
+  // An ONVIF-only device's texts come from its XML, already UTF-8.
+  const bool onvif_only = d.found.found_by == discovery::kFoundByOnvif;
+  return {shown(r.ipAddress),
+          shown(r.macAddress),
+          shown(r.gateway),
+          shown(r.subnetMask),
+          shown(r.bootProto),
+          onvif_only ? r.id : shown(r.id),
+          shown(r.webPort),
+          d.interface_name,
+          discovery::InstalledVendors().Lookup(r.macAddress),
+          discovery::FoundByText(d.found.found_by)};
 }
 
 std::string Hex(const std::string& bytes) {
@@ -93,10 +108,14 @@ std::string FormatDevices(const std::vector<ReportedDevice>& devices, ReportForm
     for (size_t i = 0; i < devices.size(); ++i) {
       const auto cells = Cells(devices[i]);
       out += i == 0 ? "\n  {" : ",\n  {";
+      // The columns before id_hex keep their order; those added since follow it.
       for (size_t c = 0; c < kHeaders.size(); ++c) {
+        if (c == kFirstLaterColumn) {
+          out += ", \"id_hex\": " + JsonString(Hex(devices[i].found.record.id));
+        }
         out += (c == 0 ? "" : ", ") + JsonString(kHeaders[c]) + ": " + JsonString(cells[c]);
       }
-      out += ", \"id_hex\": " + JsonString(Hex(devices[i].found.record.id)) + "}";
+      out += "}";
     }
     return out + (devices.empty() ? "]\n" : "\n]\n");
   }
@@ -111,15 +130,15 @@ std::string FormatDevices(const std::vector<ReportedDevice>& devices, ReportForm
     }
     return out;
   }
-  std::array<size_t, 8> widths{};
+  std::array<size_t, kColumns> widths{};
   for (size_t c = 0; c < kHeaders.size(); ++c) widths[c] = Width(kHeaders[c]);
-  std::vector<std::array<std::string, 8>> rows;
+  std::vector<std::array<std::string, kColumns>> rows;
   for (const auto& d : devices) {
     rows.push_back(Cells(d));
     for (size_t c = 0; c < widths.size(); ++c)
       widths[c] = std::max(widths[c], Width(rows.back()[c]));
   }
-  const auto line = [&](const std::array<std::string, 8>& cells) {
+  const auto line = [&](const std::array<std::string, kColumns>& cells) {
     std::string text;
     for (size_t c = 0; c < cells.size(); ++c) {
       text += cells[c];
@@ -128,7 +147,7 @@ std::string FormatDevices(const std::vector<ReportedDevice>& devices, ReportForm
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text + "\n";
   };
-  std::array<std::string, 8> header;
+  std::array<std::string, kColumns> header;
   std::copy(kHeaders.begin(), kHeaders.end(), header.begin());
   out += line(header);
   for (const auto& row : rows) out += line(row);
