@@ -237,7 +237,7 @@ up() {
     if [ -s "$dir/eth0-addresses" ]; then
       sed 's|^\(.*\)$|addr add \1 dev eth0|' "$dir/eth0-addresses" | ip -n "$name-cams" -batch -
     fi
-    if [ -s "$dir/onvif" ]; then camsim_args+=(--onvif-interface eth0); fi
+    if [ -s "$dir/onvif" ]; then camsim_args+=(--interface eth0); fi
     : >"$dir/camsim.log"
     # ip netns exec execs the program itself, so $! is camsim's own PID.
     ip netns exec "$name-cams" "$camsim" "${camsim_args[@]}" --log "$dir/camsim.log" \

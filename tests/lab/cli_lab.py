@@ -87,7 +87,8 @@ class CliLabTest(unittest.TestCase):
             else:
                 lines = out.splitlines()
                 self.assertEqual(lines[0].split(), ["address", "mac", "gateway", "mask", "boot",
-                                                    "id", "web_port", "interface"])
+                                                    "id", "web_port", "interface", "vendor",
+                                                    "found_by"])
                 rows = [dict(zip(lines[0].split(), line.split())) for line in lines[1:]]
             self.assertEqual(len(rows), 1001, fmt)
             self.assertEqual(len({row["mac"] for row in rows}), 1001, fmt)

@@ -34,7 +34,8 @@ class DiscoveryTest(lab.WindowLabCase):
         rows = self.find_devices(window, 3)
 
         self.assertEqual(window.column_headers(), [
-            "IP Address", "MAC Address", " Gateway", " Subnet Mask", "Bootproto", "ID", "WebPort"
+            "IP Address", "MAC Address", " Gateway", " Subnet Mask", "Bootproto", "ID", "WebPort",
+            "Vendor", "Found by"
         ])
         self.assertCountEqual(rows, [
             ["10.77.1.10", "00:1A:2B:3C:4D:01", "10.77.0.254", "255.255.0.0", "static", "admin", "80"],

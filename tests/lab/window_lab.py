@@ -562,13 +562,19 @@ class ArdvixWindow:
     def row_count(self):
         return self._table().nRows
 
-    def rows(self):
-        """The texts of every row's cells. While the window adds or removes rows, a cell may
-        be missing for a moment (the row count is read first): the rows are read again until
-        every cell is there."""
+    # The announced texts come first (IP address to web port); Vendor and Found by follow.
+    ANNOUNCED_COLUMNS = 7
+
+    def rows(self, all_columns=False):
+        """The texts of every row's cells: the seven announced texts, or every column with
+        all_columns. While the window adds or removes rows, a cell may be missing for a
+        moment (the row count is read first): the rows are read again until every cell is
+        there."""
         def read():
             table = self._table()
-            cells = [[table.getAccessibleAt(r, c) for c in range(table.nColumns)]
+            columns = table.nColumns if all_columns else min(table.nColumns,
+                                                              self.ANNOUNCED_COLUMNS)
+            cells = [[table.getAccessibleAt(r, c) for c in range(columns)]
                      for r in range(table.nRows)]
             if any(cell is None for row in cells for cell in row):
                 return None

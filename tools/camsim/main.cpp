@@ -1,4 +1,6 @@
 // camsim: simulated network cameras answering the device protocol on UDP port 7005.
+#include <net/if.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -110,11 +112,20 @@ int main(int argc, char** argv) {
   if (any_onvif) {
     constexpr uint32_t kGroup = 0xEFFFFFFA;  // 239.255.255.250
     std::optional<std::string> error = onvif_endpoint.Open(3702);
-    if (!error) error = onvif_endpoint.JoinGroup(kGroup, options.onvif_interfaces);
+    if (!error) error = onvif_endpoint.JoinGroup(kGroup, options.interfaces);
     if (error) {
       std::cerr << "camsim: " << *error << "\n";
       return 1;
     }
+  }
+  if (!options.interfaces.empty()) {
+    const int segment = static_cast<int>(if_nametoindex(options.interfaces.front().c_str()));
+    if (segment == 0) {
+      std::cerr << "camsim: no interface " << options.interfaces.front() << "\n";
+      return 1;
+    }
+    endpoint.SetSegmentInterface(segment);
+    onvif_endpoint.SetSegmentInterface(segment);
   }
   InstallStopHandlers();
   std::optional<camsim::Simulator::Clock::time_point> deadline;

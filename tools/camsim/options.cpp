@@ -45,10 +45,10 @@ std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
       options.print_addresses = true;
     } else if (arg == "--print-onvif") {
       options.print_onvif = true;
-    } else if (arg == "--onvif-interface") {
+    } else if (arg == "--interface") {
       const auto text = value();
       if (!text) return std::string(arg) + " needs a value";
-      options.onvif_interfaces.emplace_back(*text);
+      options.interfaces.emplace_back(*text);
     } else if (arg == "--generate-onvif" || arg == "--generate-both") {
       const auto text = value();
       int& target = arg == "--generate-onvif" ? options.generate_onvif : options.generate_both;

@@ -80,7 +80,7 @@ int Simulator::MillisecondsUntilNextEvent(std::optional<Clock::time_point> deadl
 
 void Simulator::HandleRequest(const Request& request, size_t real_length, bool onvif) {
   log_.Received(request.source_ip, request.source_port, request.destination_ip, request.datagram,
-                real_length);
+                real_length, onvif ? 3702 : 7005);
   std::vector<std::string> deaf;
   const auto hears = [&](size_t device) {
     if (!loss_.Drops(device, devices_[device].faults.loss.value_or(0), Loss::Direction::kHeard)) {
@@ -142,7 +142,7 @@ void Simulator::Dispatch(std::vector<Scheduled>& due) {
         log_.Note("send from " + FormatIpv4(device.ip) + " failed: " + std::strerror(error));
       } else {
         log_.Sent(SourceOf(item), item.destination_ip, item.destination_port, device.mac,
-                  item.reply.note, item.reply.datagram);
+                  item.reply.note, item.reply.datagram, item.onvif ? 3702 : 7005);
       }
     }
     if (item.reply.change) ApplySettings(device, *item.reply.change);

@@ -45,7 +45,8 @@ void TrafficLog::Stamp() {
 }
 
 void TrafficLog::Received(uint32_t source_ip, uint16_t source_port, uint32_t destination_ip,
-                          std::span<const uint8_t> datagram, size_t real_length) {
+                          std::span<const uint8_t> datagram, size_t real_length,
+                          uint16_t local_port) {
   if (file_ == nullptr) return;
   std::string word;
   for (size_t i = 0; i < datagram.size() && i < 9; ++i) {
@@ -53,8 +54,8 @@ void TrafficLog::Received(uint32_t source_ip, uint16_t source_port, uint32_t des
     word += (c >= 'a' && c <= 'z') ? c : '?';
   }
   Stamp();
-  std::fprintf(file_, "rx %s:%u > %s:7005 len=%zu cmd=%s hex=", FormatIpv4(source_ip).c_str(),
-               source_port, FormatIpv4(destination_ip).c_str(), real_length,
+  std::fprintf(file_, "rx %s:%u > %s:%u len=%zu cmd=%s hex=", FormatIpv4(source_ip).c_str(),
+               source_port, FormatIpv4(destination_ip).c_str(), local_port, real_length,
                word.empty() ? "-" : word.c_str());
   WriteHex(file_, datagram);
   std::fputc('\n', file_);
@@ -62,12 +63,11 @@ void TrafficLog::Received(uint32_t source_ip, uint16_t source_port, uint32_t des
 
 void TrafficLog::Sent(uint32_t source_ip, uint32_t destination_ip, uint16_t destination_port,
                       std::string_view mac, std::string_view note,
-                      std::span<const uint8_t> datagram) {
+                      std::span<const uint8_t> datagram, uint16_t local_port) {
   if (file_ == nullptr) return;
   Stamp();
-  std::fprintf(file_,
-               "tx %s:7005 > %s:%u len=%zu mac=%s note=%s hex=", FormatIpv4(source_ip).c_str(),
-               FormatIpv4(destination_ip).c_str(), destination_port, datagram.size(),
+  std::fprintf(file_, "tx %s:%u > %s:%u len=%zu mac=%s note=%s hex=", FormatIpv4(source_ip).c_str(),
+               local_port, FormatIpv4(destination_ip).c_str(), destination_port, datagram.size(),
                OneWord(mac).c_str(), OneWord(note).c_str());
   WriteHex(file_, datagram);
   std::fputc('\n', file_);

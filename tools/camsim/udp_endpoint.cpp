@@ -52,6 +52,16 @@ std::optional<std::string> UdpEndpoint::Open(uint16_t port) {
 }
 
 std::optional<Request> UdpEndpoint::Receive(size_t& truncated_length) {
+  for (;;) {
+    int arrival = 0;
+    auto request = ReceiveOne(truncated_length, arrival);
+    if (!request || segment_ == 0 || arrival == 0 || arrival == segment_) return request;
+    if (InterfaceHolding(request->destination_ip) == arrival) return request;
+    // A copy of a segment-wide datagram on a device's own link: the segment's copy counts.
+  }
+}
+
+std::optional<Request> UdpEndpoint::ReceiveOne(size_t& truncated_length, int& arrival) {
   truncated_length = 0;
   std::vector<uint8_t> buffer(kLargestDatagram);
   sockaddr_in source{};
@@ -78,6 +88,7 @@ std::optional<Request> UdpEndpoint::Receive(size_t& truncated_length) {
       in_pktinfo info;
       std::memcpy(&info, CMSG_DATA(c), sizeof info);
       request.destination_ip = ntohl(info.ipi_addr.s_addr);
+      arrival = info.ipi_ifindex;
     }
   }
   request.datagram = std::move(buffer);

@@ -33,6 +33,12 @@ class UdpEndpoint {
   // buffer, else 0.
   std::optional<Request> Receive(size_t& truncated_length);
 
+  // The segment's interface (its index; 0: none named). Other links of the namespace (the
+  // macvlan links of ONVIF devices) see every broadcast and multicast of the segment again:
+  // a datagram arriving on one of them counts only when it is addressed to an address that
+  // link holds.
+  void SetSegmentInterface(int interface_index) { segment_ = interface_index; }
+
   // Joins the multicast group (host order) on the named interfaces (empty: on every up,
   // multicast-capable, non-loopback interface), and keeps the socket's own multicast from
   // looping back. Returns a message for the operator on failure.
@@ -45,10 +51,12 @@ class UdpEndpoint {
            std::span<const uint8_t> datagram);
 
  private:
+  std::optional<Request> ReceiveOne(size_t& truncated_length, int& arrival);
   // The index of the interface holding the address; 0 when none does.
   int InterfaceHolding(uint32_t address);
 
   int fd_ = -1;
+  int segment_ = 0;
   std::map<uint32_t, int> interface_of_;  // address -> interface index, refreshed on a miss
   std::chrono::steady_clock::time_point refreshed_{};
 };

@@ -1,0 +1,155 @@
+"""Announced and ONVIF devices on one segment, through the real program: `ardvix find` and
+the window list one row per MAC with its vendor and how it was found, on a clean segment and
+on one where every device loses 10 % of what it hears and sends; ProbeMatches that are
+malformed, oversize or for another probe give no row and no box; and a segment of a
+thousand mixed devices is listed within the time a thousand announced ones take."""
+
+import csv
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import window_lab as lab
+
+ONVIF_ONLY_TEXT = "This device was found by ONVIF only."
+
+
+def registered_prefixes(count):
+    """The first MA-L assignments of the installed IEEE registry: (prefix "AA:BB:CC", name)."""
+    found = []
+    try:
+        with open("/usr/share/ieee-data/oui.csv", newline="", encoding="utf-8") as registry:
+            for row in csv.reader(registry):
+                if len(row) >= 3 and row[0] == "MA-L" and len(row[1]) == 6 and row[2].strip():
+                    p = row[1].upper()
+                    found.append(("%s:%s:%s" % (p[0:2], p[2:4], p[4:6]), row[2].strip()))
+                    if len(found) == count:
+                        break
+    except FileNotFoundError:
+        pass
+    return found
+
+
+def generated_mac(kind, i):
+    """camsim's generated device i (from 0) of a kind: CA announced, CB ONVIF, CC both."""
+    return "02:%s:00:00:%02X:%02X" % (kind, (i + 1) >> 8, (i + 1) & 0xFF)
+
+
+class OnvifLabTest(lab.WindowLabCase):
+
+    def ardvix_find(self, segment, *args, timeout=120):
+        command = lab.in_namespace(segment.pc_namespace, lab.ARDVIX, "find", *args)
+        started = time.monotonic()
+        done = subprocess.run(command, capture_output=True, text=True, timeout=timeout,
+                              cwd=self.scratch)
+        return done.returncode, done.stdout, done.stderr, time.monotonic() - started
+
+    def find_rows(self, segment):
+        status, out, err, _ = self.ardvix_find(segment, "--format", "csv")
+        self.assertEqual(status, 0, err)
+        return {row["mac"]: row for row in csv.DictReader(io.StringIO(out, newline=""))}, err
+
+    def test_mixed_site_lists_one_row_per_mac_and_refuses_hostile_answers(self):
+        prefixes = registered_prefixes(2)
+        if len(prefixes) < 2:
+            self.skipTest("no IEEE registry installed (ieee-data)")
+        (oui_a, vendor_a), (oui_c, vendor_c) = prefixes
+        announced, both, onvif, relayed = (oui_a + ":00:00:10", "02:CC:00:00:00:11",
+                                           oui_c + ":00:00:12", "02:CB:00:00:00:13")
+        hostile = ["02:CB:00:00:00:20", "02:CB:00:00:00:21", "02:CB:00:00:00:22"]
+        segment = self.start_lab(device_lines=[
+            "ip=10.77.1.10 mac=%s gateway=10.77.0.254" % announced,
+            "ip=10.77.1.11 mac=%s gateway=10.77.0.254 onvif name=Gate hardware=NV-1" % both,
+            "ip=10.77.1.12 mac=%s onvif-only name=Door%%20Cam hardware=NV-9 "
+            "xaddrs=http://192.168.99.9/onvif/x,http://10.77.1.12:8080/onvif/device_service"
+            % onvif,
+            # Answers from another address than its XAddr's (10.77.1.99 holds nothing else).
+            "ip=10.77.1.13 mac=%s onvif-only name=Yard onvif-from=10.77.1.99 onvif-delay=300"
+            % relayed,
+            "ip=10.77.1.99 mac=02:00:00:00:00:99 silent",
+            "ip=10.77.1.20 mac=%s onvif-only onvif-malformed" % hostile[0],
+            "ip=10.77.1.21 mac=%s onvif-only onvif-oversize" % hostile[1],
+            "ip=10.77.1.22 mac=%s onvif-only onvif-relates-to=urn:uuid:another-probe" % hostile[2],
+        ])
+        expected = {
+            announced: ("10.77.1.10", "admin", "80", vendor_a, "announcement"),
+            both: ("10.77.1.11", "admin", "80", "Locally administered", "both"),
+            onvif: ("10.77.1.12", "Door Cam (NV-9)", "8080", vendor_c, "ONVIF"),
+            relayed: ("10.77.1.13", "Yard", "80", "Locally administered", "ONVIF"),
+        }
+
+        rows, err = self.find_rows(segment)
+        self.assertEqual(set(rows), set(expected), err)
+        for mac, (address, name, port, vendor, found_by) in expected.items():
+            row = rows[mac]
+            self.assertEqual((row["address"], row["id"], row["web_port"], row["vendor"],
+                              row["found_by"]), (address, name, port, vendor, found_by), mac)
+        self.assertEqual(rows[onvif]["gateway"] + rows[onvif]["boot"], "")
+
+        window = self.start_window(segment.pc_namespace)
+        window.press("IP Find")
+        listed = window.wait_rows(len(expected))
+        lab.wait_until(lambda: window.status() == "4 devices", 15, what='"4 devices"')
+        listed = {row[1]: row for row in window.rows(all_columns=True)}
+        self.assertEqual(set(listed), set(expected))
+        for mac, (address, name, port, vendor, found_by) in expected.items():
+            row = listed[mac]
+            self.assertEqual((row[0], row[5], row[6], row[7], row[8]),
+                             (address, name, port, vendor, found_by), mac)
+        self.assertEqual(listed[announced][:7], ["10.77.1.10", announced, "10.77.0.254",
+                                                 "255.255.0.0", "static", "admin", "80"])
+        window.assert_no_message()
+        # Only the ProbeMatches that belong: every probe of the press with one MessageID.
+        probes = [w for w in segment.log_lines("rx") if w[4] == "239.255.255.250:3702"]
+        self.assertEqual(len(probes), 12)  # six for find, six for the window
+        self.assertEqual(len({w[-1] for w in probes}), 2)
+
+        # An ONVIF-only row is never picked: one box says where its settings are changed.
+        macs = [row[1] for row in window.rows()]
+        window.double_click_row(macs.index(onvif))
+        self.assertTrue(window.wait_message().startswith(ONVIF_ONLY_TEXT))
+        window.assert_no_message()
+        self.assertEqual(window.text("Mac Address"), "")
+
+    def test_mixed_site_at_ten_percent_loss(self):
+        segment = self.start_lab("--generate", "20", "--generate-onvif", "20",
+                                 "--generate-both", "20", "--loss", "0.1", "--seed", "5",
+                                 devices="")
+        expected = {}
+        for kind, found_by in (("CA", "announcement"), ("CB", "ONVIF"), ("CC", "both")):
+            for i in range(20):
+                expected[generated_mac(kind, i)] = found_by
+        rows, err = self.find_rows(segment)
+        self.assertEqual({mac: row["found_by"] for mac, row in rows.items()}, expected, err)
+
+        window = self.start_window(segment.pc_namespace)
+        window.press("IP Find")
+        window.wait_rows(len(expected))
+        lab.wait_until(lambda: window.status() == "60 devices", 20, what='"60 devices"')
+        listed = {row[1]: row[8] for row in window.rows(all_columns=True)}
+        self.assertEqual(listed, expected)
+        window.assert_no_message()
+
+    def test_thousand_mixed_devices_are_listed_as_fast_as_a_thousand_announced(self):
+        announced = self.start_lab("--generate", "1000", devices="")
+        status, out, err, announced_s = self.ardvix_find(announced, "--format", "csv")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(out.splitlines()) - 1, 1000)
+        self.release_resources()
+        mixed = self.start_lab("--generate", "334", "--generate-onvif", "333",
+                               "--generate-both", "333", devices="")
+        status, out, err, mixed_s = self.ardvix_find(mixed, "--format", "csv")
+        self.assertEqual(status, 0, err)
+        rows = list(csv.DictReader(io.StringIO(out, newline="")))
+        self.assertEqual(len(rows), 1000)
+        self.assertEqual(sorted({r["found_by"] for r in rows}), ["ONVIF", "announcement", "both"])
+        print("find: 1000 announced %.1f s, 1000 mixed %.1f s" % (announced_s, mixed_s))
+        # The bound of the announced segment: its pause and settling, with a second to spare.
+        self.assertLessEqual(mixed_s, announced_s + 1.0)
+
+
+if __name__ == "__main__":
+    lab.main()
