@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# How long `ardvix find` takes to list a segment of announced devices, and one of the same
+# size mixing announced, ONVIF-only and both (a third each): prints both figures and the
+# rows each listed. Root only (network namespaces; scripts/lab.sh builds the segments).
+#   bench/mixed_discovery.sh [--devices 1000] [--runs 3] [--program ardvix] [--camsim camsim]
+# Without --program it builds ardvix and camsim in Release into build-bench first.
+set -Eeuo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+devices=1000 runs=3 program="" camsim=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --devices) devices=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --program) program=$2; shift 2 ;;
+    --camsim) camsim=$2; shift 2 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[[ $devices =~ ^[1-9][0-9]{0,3}$ ]] && [ "$devices" -ge 3 ] ||
+  { echo "--devices wants 3 to 9999: $devices" >&2; exit 2; }
+[[ $runs =~ ^[1-9]$ ]] || { echo "--runs wants 1 to 9" >&2; exit 2; }
+[ "$(id -u)" -eq 0 ] || { echo "needs root (network namespaces)" >&2; exit 1; }
+if [ -z "$program" ]; then
+  build=$repo/build-bench
+  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DARDVIX_TESTS=OFF >/dev/null
+  cmake --build "$build" -j2 --target ardvix camsim >/dev/null
+  program=$build/src/app/ardvix
+  camsim=${camsim:-$build/tools/camsim/camsim}
+fi
+camsim=${camsim:-$repo/build-bench/tools/camsim/camsim}
+name=mixb$$
+trap 'bash "$repo/scripts/lab.sh" down "$name" >/dev/null 2>&1 || true' EXIT
+
+# Runs find $runs times on the segment built with the given options; prints the times.
+measure() {
+  local label=$1
+  shift
+  bash "$repo/scripts/lab.sh" up "$name" --devices "" --camsim "$camsim" --max-seconds 600 "$@" \
+    >/dev/null
+  local run started ended rows
+  for run in $(seq "$runs"); do
+    started=$(date +%s.%N)
+    rows=$(timeout 120 ip netns exec "$name-pc" "$program" find --format csv 2>/dev/null |
+      tail -n +2 | wc -l)
+    ended=$(date +%s.%N)
+    printf '%s run %d: %d rows in %.2f s\n' "$label" "$run" "$rows" "$(echo "$ended - $started" | bc)"
+  done
+  bash "$repo/scripts/lab.sh" down "$name" >/dev/null
+}
+
+third=$((devices / 3))
+measure "announced $devices" --generate "$devices"
+measure "mixed $devices" --generate "$((devices - 2 * third))" --generate-onvif "$third" \
+  --generate-both "$third"
