@@ -135,6 +135,37 @@ TEST_F(OnvifDiscoveryTest, AMixedSiteListsOneRowPerMacWithItsVendorAndHowItWasFo
   });
 }
 
+// A selected announced device that then answers the probe too: its row only says "both",
+// and nothing the operator loaded changes.
+TEST_F(OnvifDiscoveryTest, AnAnnouncedDeviceAnsweringTheProbeLaterKeepsWhatWasSelected) {
+  env.neighbours.SetLinkAddress(Ip(192, 168, 0, 105), {0x00, 0x11, 0x22, 0x33, 0x44, 0x05});
+  // Its MAC announced in lower case and with dashes: still the same device.
+  const FakeDevice device{
+      "00-11-22-33-44-05", "192.168.0.1", "255.255.255.0", "static", "cam5", "80"};
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    Announce(device, "192.168.0.105");
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 1);
+    ASSERT_TRUE(w.DoubleClickList(IDC_DEVICE_LIST, 0));
+    const protocol::DeviceRecord selected = dlg().state().device.row;
+    const std::string form_mac = w.GetText(IDC_MAC);
+    EXPECT_EQ(selected.macAddress, device.mac);
+    for (int copy = 0; copy < 3; ++copy) {
+      OnvifAnswer("192.168.0.105",
+                  ProbeMatchXml("http://192.168.0.105/onvif/device_service", "Other%20name"));
+      Announce(device, "192.168.0.105");
+    }
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 1);
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, discovery::DeviceList::kFoundByColumn), "both");
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, discovery::DeviceList::kIdColumn), "cam5");
+    EXPECT_EQ(dlg().state().device.row.Cells(), selected.Cells());
+    EXPECT_EQ(w.GetText(IDC_MAC), form_mac);
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
+    EXPECT_TRUE(Boxes().empty());
+    w.Click(IDOK_EXIT);
+  });
+}
+
 // No neighbour entry yet: the probe goes once more straight to the device, and the table is
 // read again; a device whose MAC never shows is given up with a log line.
 TEST_F(OnvifDiscoveryTest, AMissingMacIsLookedForAgainAfterADirectedProbeThenGivenUp) {
