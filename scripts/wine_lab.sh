@@ -51,7 +51,7 @@ fi
 cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
-for options in "" "--unprivileged" "--generate 1000 --unprivileged"; do
+for options in "" "--unprivileged" "--generate 1000 --unprivileged" "--mixed"; do
   # shellcheck disable=SC2086 # options are words
   python3 "$repo/tests/lab/wine_window_lab.py" "$repo/build/win64" \
     "$linux_build/tools/camsim/camsim" $options

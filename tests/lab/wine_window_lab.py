@@ -13,7 +13,7 @@ namespace (ip netns exec), with a prefix and an X display of their own; no comma
 prefix ever runs outside it. The window is read and operated by control_probe.exe, a helper
 that reads controls by id from another process (Wine has no accessibility bridge).
 
-  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N]
+  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N | --mixed]
                                        [--unprivileged]
                                        [--screenshots DIR]
 
@@ -23,6 +23,9 @@ creates the sockets included, runs as that user without any capability: no raw s
 ICMP only through the datagram socket that the namespace's ping_group_range allows.
 With --generate N the segment holds N generated devices instead of the demo ones (the
 discovery burst: every one must be listed, once), and the main use is left out.
+With --mixed the segment holds announced cameras, ONVIF-only devices (each on a link with a
+MAC of its own) and devices answering both: the window and ardvix.exe find list one row
+per MAC, each with how it was found, and the main use is left out.
 With --screenshots, DIR gets windows_main.png (the devices found),
 windows_message.png (the box of the refused password), windows_menu.png (the window's menu,
 a right click on its background) and windows_ping.png (the console of the Ping button).
@@ -205,11 +208,13 @@ def start_xvfb():
 class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
-    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False, batch=False):
+    def __init__(self, win64_dir, camsim, generate=0, unprivileged=False, batch=False,
+                 mixed=False):
         """generate: that many generated devices instead of the demo ones; batch: the demo
         devices and the batch's ten cameras, and a host holding an address of the batch's
         range."""
         self.generate = generate
+        self.mixed = mixed
         self.batch = batch
         self.unprivileged = unprivileged
         self.win64_dir = win64_dir
@@ -282,10 +287,15 @@ class WineLab:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
             options = ["--devices", empty, "--generate", str(self.generate), "--move-address"]
+        if self.mixed:
+            empty = os.path.join(self.workdir, "no-devices.txt")
+            open(empty, "w").close()
+            options = ["--devices", empty] + [
+                word for kind in MIXED for word in ("--generate" + MIXED_OPTION[kind], "5")]
         run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
             env=self.lab_env())
         self.lab_up = True
-        if not self.generate:
+        if not self.generate and not self.mixed:
             extra = [("host", OTHER_PING_HOLDER + "/24"), ("mute", OTHER_MUTE_HOLDER + "/24")]
             if self.batch:
                 extra.append(("mute", BATCH_MUTE_HOLDER + "/16"))
@@ -914,6 +924,38 @@ def window_menu(lab, screenshots):
           "device")
 
 
+# The mixed segment: five generated devices of each kind, by the second group of their MAC.
+MIXED = {"CA": "announcement", "CB": "ONVIF", "CC": "both"}
+MIXED_OPTION = {"CA": "", "CB": "-onvif", "CC": "-both"}
+VENDOR_COLUMN, FOUND_BY_COLUMN = 7, 8
+
+
+def mixed_segment(lab):
+    """IP Find and ardvix.exe find on announced, ONVIF-only and both: one row per MAC."""
+    expected = {"02:%s:00:00:00:%02X" % (kind, i): found_by
+                for kind, found_by in MIXED.items() for i in range(1, 6)}
+    lab.probe("click", CAPTION, str(IDC_IP_FIND))
+    rows = wait_for(lambda: (lambda r: r if len(r) >= len(expected) and
+                             all(len(row) > FOUND_BY_COLUMN for row in r) else None)(lab.rows()),
+                    60, "%d devices in the list" % len(expected))
+    # The late answers of the other copies: nothing more is listed.
+    time.sleep(4)
+    rows = lab.rows()
+    listed = {r[1].upper(): r[FOUND_BY_COLUMN] for r in rows}
+    check(len(rows) == len(expected) and listed == expected,
+          "IP Find lists each of the %d devices once with how it was found (%s)" %
+          (len(expected), sorted(listed.items())))
+    check(all(r[VENDOR_COLUMN] == "Locally administered" for r in rows),
+          "the vendor column from the embedded registry")
+    exe = os.path.join(lab.programs, "ardvix.exe")
+    done = subprocess.run(lab.in_pc(["wine64", exe, "find", "--format", "csv"]),
+                          capture_output=True, timeout=180, cwd=lab.programs)
+    found = {r["mac"].upper(): r["found_by"] for r in
+             csv.DictReader(io.StringIO(done.stdout.decode("utf-8", "replace"), newline=""))}
+    check(done.returncode == 0 and found == expected,
+          "ardvix.exe find lists the same devices with found_by (%d rows)" % len(found))
+
+
 def command_line(lab, count):
     """ardvix.exe find and set from the prefix's console, beside the window: the same
     engine, its output on the inherited standard handles, its exit statuses."""
@@ -953,6 +995,7 @@ def main():
     parser.add_argument("--screenshots")
     parser.add_argument("--generate", type=int, default=0)
     parser.add_argument("--unprivileged", action="store_true")
+    parser.add_argument("--mixed", action="store_true")
     args = parser.parse_args()
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
@@ -962,7 +1005,7 @@ def main():
         return SKIP
 
     lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate,
-                  args.unprivileged, batch=not args.generate)
+                  args.unprivileged, batch=not args.generate and not args.mixed, mixed=args.mixed)
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
@@ -985,6 +1028,9 @@ def main():
               "the interface report ipset.txt was written at start-up")
         check(lab.rows() == [], "the device list starts empty")
 
+        if args.mixed:
+            mixed_segment(lab)
+            return finish(lab)
         lab.probe("click", CAPTION, str(IDC_IP_FIND))
         if args.generate:
             rows = wait_for(lambda: [r for r in lab.rows()] if len(lab.rows()) >= args.generate

@@ -43,6 +43,15 @@ std::string Utf8(const wchar_t* text, UINT length) {
   return text == nullptr ? std::string() : win32::Narrow(std::wstring_view(text, length));
 }
 
+// No entity is expanded. Readers that do not know the property (Wine's answers E_NOTIMPL)
+// are still safe: with DTD processing prohibited, a document that declares an entity is
+// refused before anything could be expanded, and the five predefined ones expand to one
+// character each.
+bool NoEntityExpansion(IXmlReader& reader) {
+  const HRESULT set = reader.SetProperty(XmlReaderProperty_MaxEntityExpansion, 0);
+  return SUCCEEDED(set) || set == E_NOTIMPL;
+}
+
 }  // namespace
 
 XmlParseResult ParseXml(std::span<const uint8_t> document, const XmlLimits& limits) {
@@ -63,8 +72,7 @@ XmlParseResult ParseXml(std::span<const uint8_t> document, const XmlLimits& limi
       FAILED(reader.p->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
       FAILED(reader.p->SetProperty(XmlReaderProperty_MaxElementDepth,
                                    static_cast<LONG_PTR>(limits.max_depth))) ||
-      FAILED(reader.p->SetProperty(XmlReaderProperty_MaxEntityExpansion, 0)) ||
-      FAILED(reader.p->SetInput(stream.p))) {
+      !NoEntityExpansion(*reader.p) || FAILED(reader.p->SetInput(stream.p))) {
     result.error = "the parser could not start";
     return result;
   }
