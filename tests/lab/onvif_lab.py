@@ -133,22 +133,35 @@ class OnvifLabTest(lab.WindowLabCase):
         self.assertEqual(listed, expected)
         window.assert_no_message()
 
-    def test_thousand_mixed_devices_are_listed_as_fast_as_a_thousand_announced(self):
-        announced = self.start_lab("--generate", "1000", devices="")
-        status, out, err, announced_s = self.ardvix_find(announced, "--format", "csv")
-        self.assertEqual(status, 0, err)
-        self.assertEqual(len(out.splitlines()) - 1, 1000)
-        self.release_resources()
-        mixed = self.start_lab("--generate", "334", "--generate-onvif", "333",
-                               "--generate-both", "333", devices="")
-        status, out, err, mixed_s = self.ardvix_find(mixed, "--format", "csv")
+    def measure_thousand(self, *options):
+        """On a segment of 1000 devices: `find`'s rows and time, then the time from the
+        window's IP Find to its count "1000 devices" in the status line."""
+        segment = self.start_lab(*options, devices="")
+        status, out, err, find_s = self.ardvix_find(segment, "--format", "csv")
         self.assertEqual(status, 0, err)
         rows = list(csv.DictReader(io.StringIO(out, newline="")))
+        window = self.start_window(segment.pc_namespace)
+        started = time.monotonic()
+        window.press("IP Find")
+        lab.wait_until(lambda: window.status() == "1000 devices", 60, interval=0.1,
+                       what='"1000 devices"')
+        window_s = time.monotonic() - started
+        self.release_resources()
+        return rows, find_s, window_s
+
+    def test_thousand_mixed_devices_are_listed_as_fast_as_a_thousand_announced(self):
+        rows, announced_find, announced_window = self.measure_thousand("--generate", "1000")
         self.assertEqual(len(rows), 1000)
+        rows, mixed_find, mixed_window = self.measure_thousand(
+            "--generate", "334", "--generate-onvif", "333", "--generate-both", "333")
+        self.assertEqual(len(rows), 1000)
+        self.assertEqual(len({r["mac"] for r in rows}), 1000)
         self.assertEqual(sorted({r["found_by"] for r in rows}), ["ONVIF", "announcement", "both"])
-        print("find: 1000 announced %.1f s, 1000 mixed %.1f s" % (announced_s, mixed_s))
-        # The bound of the announced segment: its pause and settling, with a second to spare.
-        self.assertLessEqual(mixed_s, announced_s + 1.0)
+        print("1000 announced: find %.1f s, window %.1f s; 1000 mixed: find %.1f s, window %.1f s"
+              % (announced_find, announced_window, mixed_find, mixed_window))
+        # The bound of the announced segment (its pause and settling), with a second to spare.
+        self.assertLessEqual(mixed_find, announced_find + 1.0)
+        self.assertLessEqual(mixed_window, announced_window + 1.0)
 
 
 if __name__ == "__main__":
