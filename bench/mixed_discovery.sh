@@ -21,8 +21,10 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ $devices =~ ^[1-9][0-9]{0,3}$ ]] && [ "$devices" -ge 3 ] ||
-  { echo "--devices wants 3 to 9999: $devices" >&2; exit 2; }
+if ! [[ $devices =~ ^[1-9][0-9]{0,3}$ ]] || [ "$devices" -lt 3 ]; then
+  echo "--devices wants 3 to 9999: $devices" >&2
+  exit 2
+fi
 [[ $runs =~ ^[1-9]$ ]] || { echo "--runs wants 1 to 9" >&2; exit 2; }
 [[ $loss =~ ^(0(\.[0-9]+)?|1(\.0+)?)$ ]] || { echo "--loss wants a share from 0 to 1" >&2; exit 2; }
 [[ $seed =~ ^[0-9]{1,9}$ ]] || { echo "--seed wants a whole number" >&2; exit 2; }

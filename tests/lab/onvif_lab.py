@@ -6,10 +6,7 @@ thousand mixed devices is listed within the time a thousand announced ones take.
 
 import csv
 import io
-import os
 import subprocess
-import sys
-import tempfile
 import time
 
 import window_lab as lab
