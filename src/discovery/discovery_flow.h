@@ -59,6 +59,11 @@ class DiscoveryFlow {
   void OnProbeReceive();
   // TIMER_ONVIF_LOOKUP: the neighbour table again for the devices without a MAC yet.
   void OnLookupTimer();
+  // "List Clear" emptied the list: ONVIF devices that answer this press again are listed
+  // again, as announced ones are.
+  void OnListCleared() {
+    if (onvif_) onvif_->ForgetFound();
+  }
 
  private:
   void TakeOnvif(const OnvifProbe::Received& received);

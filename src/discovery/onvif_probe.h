@@ -80,6 +80,8 @@ class OnvifProbe {
   // Reads the neighbour table again for the devices still without a MAC.
   Received LookUpPending();
   bool has_pending() const { return !pending_.empty(); }
+  // The list was emptied: the devices found so far are listed again when they answer.
+  void ForgetFound() { found_.clear(); }
 
  private:
   struct Pending {

@@ -199,6 +199,7 @@ void CFinderDlg::OnControlCommand(int control_id) {
       break;
     case IDC_LIST_CLEAR:
       selection_->ListClear();
+      discovery_->OnListCleared();
       break;
     case IDC_STATIC_IP:
       selection_->OnStaticClicked();

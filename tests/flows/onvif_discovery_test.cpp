@@ -117,6 +117,17 @@ TEST_F(OnvifDiscoveryTest, AMixedSiteListsOneRowPerMacWithItsVendorAndHowItWasFo
       env.backend.AdvanceTime(500);
     }
     ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
+    // List Clear during the press: the next answers list the devices again.
+    w.Click(IDC_LIST_CLEAR);
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
+    OnvifAnswer("192.168.0.102", ProbeMatchXml("http://10.9.9.9/onvif/device_service "
+                                               "http://192.168.0.102/onvif/device_service",
+                                               "Gate", "NV-1"));
+    OnvifAnswer("192.168.0.103", ProbeMatchXml("http://192.168.0.103:8080/onvif/device_service",
+                                               "Door%20Cam", "NV-9"));
+    Announce(both, "192.168.0.102");
+    Announce(announced, "192.168.0.101");
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
     const auto& vendors = discovery::InstalledVendors();
     EXPECT_EQ(Row(w, 0), (std::vector<std::string>{"192.168.0.102", "00:11:22:33:44:02",
                                                    "192.168.0.1", "255.255.255.0", "dhcp", "cam2",
