@@ -29,9 +29,8 @@ namespace {
 int RunCommand(const std::vector<std::string>& args) {
   using namespace ardvix;
   platform::SystemClock clock;
-  std::function<void(const platform::Notification&)> on_notification;
-  platform::CommandLoop loop(clock, [&](const platform::Notification& n) {
-    if (on_notification) on_notification(n);
+  platform::CommandLoop loop(clock, [](const platform::Notification&) {
+    // The commands wait for typed results (posted calls) only.
   });
   platform::PosixUdpSocketFactory udp(loop.watcher());
   platform::PosixHostInfo host;
@@ -53,7 +52,6 @@ int RunCommand(const std::vector<std::string>& args) {
   context.neighbours = &neighbours;
   context.pinger = &pinger;
   context.target = loop.target();
-  context.on_notification = &on_notification;
   context.run_until = [&](const std::function<bool()>& done, uint32_t max_ms) {
     return loop.RunUntil(done, max_ms);
   };

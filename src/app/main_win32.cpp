@@ -41,9 +41,8 @@ int RunCommand(const std::vector<std::string>& args) {
   win32::Win32Clock clock;
   win32::Win32IcmpSocketFactory icmp(host);
   win32::IpHelperNeighbourTable neighbours;
-  std::function<void(const platform::Notification&)> on_notification;
-  win32::CommandLoop loop(clock, [&](const platform::Notification& n) {
-    if (on_notification) on_notification(n);
+  win32::CommandLoop loop(clock, [](const platform::Notification&) {
+    // The commands wait for typed results (posted calls) only.
   });
   nettools::PingEnvironment environment;
   environment.sockets = &icmp;
@@ -60,7 +59,6 @@ int RunCommand(const std::vector<std::string>& args) {
   context.neighbours = &neighbours;
   context.pinger = &pinger;
   context.target = loop.target();
-  context.on_notification = &on_notification;
   context.run_until = [&](const std::function<bool()>& done, uint32_t max_ms) {
     return loop.RunUntil(done, max_ms);
   };

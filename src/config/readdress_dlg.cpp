@@ -173,7 +173,8 @@ void CReaddressDlg::OnStart() {
   SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
   c_.shell->Run(platform::kArpFlushCommand);
   // The cameras' segment: where the first of them answered.
-  c_.pinger->StartBatchProbe(probed_, w.notification_target(), c_.cameras.front().interface_index);
+  c_.pinger->StartBatchProbe(probed_, w.notification_target(), c_.cameras.front().interface_index,
+                             [this](const auto& verdicts) { OnProbeDone(verdicts); });
 }
 
 void CReaddressDlg::ImportPlan() {
@@ -232,7 +233,8 @@ void CReaddressDlg::StartFromPlan(const std::string& password) {
   SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
   c_.shell->Run(platform::kArpFlushCommand);
   c_.pinger->StartBatchProbe(probed_, wnd().notification_target(),
-                             c_.cameras.front().interface_index);
+                             c_.cameras.front().interface_index,
+                             [this](const auto& verdicts) { OnProbeDone(verdicts); });
 }
 
 // Each planned camera gets its row's settings when its address was probed free (or is its
@@ -275,10 +277,9 @@ std::vector<BatchCamera> CReaddressDlg::PlannedCameras(
   return cameras;
 }
 
-void CReaddressDlg::OnProbeDone(const std::string& verdict_text) {
+void CReaddressDlg::OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdicts) {
   if (!probing_) return;
   probing_ = false;
-  const std::vector<nettools::ProbeVerdict> verdicts = nettools::ParseVerdictText(verdict_text);
   if (plan_imported_) {
     occupied_.clear();
     SetStatus("Changing the cameras.....");
@@ -365,16 +366,6 @@ void CReaddressDlg::SaveCsv() {
 
 void CReaddressDlg::OnTimer(int timer_id) {
   if (timers_) timers_->OnTimer(timer_id);
-}
-
-void CReaddressDlg::OnNotification(const platform::Notification& n) {
-  switch (n.code) {
-    case nettools::WM_BATCH_PROBE_DONE:
-      OnProbeDone(n.text);
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace ardvix::config

@@ -62,7 +62,6 @@ class CReaddressDlg : public ui::DialogBase {
   void OnOK() override { OnStart(); }  // Enter presses Start
   void OnCancel() override;
   void OnTimer(int timer_id) override;
-  void OnNotification(const platform::Notification& n) override;
   void OnDestroy() override;
 
  private:
@@ -72,7 +71,7 @@ class CReaddressDlg : public ui::DialogBase {
   void StartFromPlan(const std::string& password);
   std::vector<BatchCamera> PlannedCameras(const std::vector<nettools::ProbeVerdict>& verdicts);
   std::optional<std::string> CheckedPassword();
-  void OnProbeDone(const std::string& verdict_text);
+  void OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdicts);
   void SetResult(size_t camera, const std::string& result);
   void OnBatchFinished();
   void SaveCsv();

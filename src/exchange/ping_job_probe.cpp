@@ -6,12 +6,13 @@
 
 namespace ardvix::exchange {
 
-// Collects one job's outcomes; passes its text lines on and turns its end into
-// WM_ADDRESS_PROBE_DONE with the job's number.
+// Collects one job's outcomes; passes its text lines on and posts its end to the probe on
+// the owner's thread.
 class PingJobProbe::JobTarget : public platform::NotificationTarget {
  public:
-  JobTarget(uintptr_t job, std::shared_ptr<platform::NotificationTarget> owner)
-      : job_(job), owner_(std::move(owner)) {}
+  JobTarget(uintptr_t job, std::shared_ptr<platform::NotificationTarget> owner, PingJobProbe* probe,
+            std::weak_ptr<bool> probe_alive)
+      : job_(job), owner_(std::move(owner)), probe_(probe), probe_alive_(std::move(probe_alive)) {}
 
   void Send(const platform::Notification& n) override { Take(n); }
   void Post(platform::Notification n) override { Take(n); }
@@ -35,7 +36,9 @@ class PingJobProbe::JobTarget : public platform::NotificationTarget {
         break;
       }
       case nettools::WM_PING_DONE:
-        owner_->Post({WM_ADDRESS_PROBE_DONE, job_, n.lparam, {}});
+        owner_->PostCall([probe = probe_, alive = probe_alive_, job = job_] {
+          if (alive.lock()) probe->JobEnded(job);
+        });
         break;
       default:
         owner_->Post(n);
@@ -45,6 +48,8 @@ class PingJobProbe::JobTarget : public platform::NotificationTarget {
 
   const uintptr_t job_;
   const std::shared_ptr<platform::NotificationTarget> owner_;
+  PingJobProbe* const probe_;  // used on the owner's thread only, while probe_alive_ holds
+  const std::weak_ptr<bool> probe_alive_;
   mutable std::mutex mutex_;
   ProbeFindings findings_;
 };
@@ -57,7 +62,7 @@ PingJobProbe::~PingJobProbe() = default;
 
 void PingJobProbe::Start(const std::string& target, int interface_index,
                          std::function<void(const ProbeFindings&)> done) {
-  job_ = std::make_shared<JobTarget>(next_job_++, owner_);
+  job_ = std::make_shared<JobTarget>(next_job_++, owner_, this, alive_);
   done_ = std::move(done);
   runner_.StartJob(kProbeCount, target, job_, interface_index);
 }
@@ -67,15 +72,13 @@ void PingJobProbe::Abandon() {
   done_ = nullptr;
 }
 
-bool PingJobProbe::OnNotification(const platform::Notification& n) {
-  if (n.code != WM_ADDRESS_PROBE_DONE) return false;
-  if (job_ == nullptr || n.wparam != job_->job()) return true;  // an abandoned job's end
+void PingJobProbe::JobEnded(uintptr_t job) {
+  if (job_ == nullptr || job != job_->job()) return;  // an abandoned job's end
   const ProbeFindings findings = job_->findings();
   auto done = std::move(done_);
   job_.reset();
   done_ = nullptr;
   if (done) done(findings);
-  return true;
 }
 
 }  // namespace ardvix::exchange

@@ -8,8 +8,7 @@
 
 namespace ardvix::nettools {
 
-using ui::WM_BATCH_PROBE_DONE;  // its text: one verdict letter per address (batch_probe.h)
-using ui::WM_PING_DONE;         // lparam below
+using ui::WM_PING_DONE;  // lparam below
 using ui::WM_PING_NOHOST;
 using ui::WM_PING_REPLY;
 using ui::WM_PING_TEXT;  // wparam: PingLineKind

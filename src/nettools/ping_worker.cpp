@@ -30,6 +30,7 @@ void CPingWorker::StartJob(uint32_t count, const std::string& target,
     slot_.target = target;
     slot_.owner = std::move(owner);
     slot_.interface_index = interface_index;
+    slot_.batch_done = nullptr;
     job_signalled_ = true;
   }
   wake_.notify_all();
@@ -37,7 +38,7 @@ void CPingWorker::StartJob(uint32_t count, const std::string& target,
 
 void CPingWorker::StartBatchProbe(const std::vector<uint32_t>& targets,
                                   std::shared_ptr<platform::NotificationTarget> owner,
-                                  int interface_index) {
+                                  int interface_index, BatchProbeDone done) {
   {
     std::lock_guard lock(mutex_);
     slot_.batch = true;
@@ -46,6 +47,7 @@ void CPingWorker::StartBatchProbe(const std::vector<uint32_t>& targets,
     slot_.target.clear();
     slot_.owner = std::move(owner);
     slot_.interface_index = interface_index;
+    slot_.batch_done = std::move(done);
     job_signalled_ = true;
   }
   wake_.notify_all();
@@ -65,7 +67,9 @@ void CPingWorker::Run() {
       // As many echo cycles as the single probe: the same evidence, once for all.
       constexpr uint32_t kBatchCycles = 2;
       const auto verdicts = batch_probe_.Run(job.batch_targets, job.interface_index, kBatchCycles);
-      job.owner->Post({WM_BATCH_PROBE_DONE, 0, 0, VerdictText(verdicts)});
+      job.owner->PostCall([done = std::move(job.batch_done), verdicts] {
+        if (done) done(verdicts);
+      });
     } else {
       pinger_.Ping(job.count, job.target, std::move(job.owner), job.interface_index);
     }

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,14 +33,17 @@ class PingJobRunner {
   virtual void StartJob(uint32_t count, const std::string& target,
                         std::shared_ptr<platform::NotificationTarget> owner,
                         int interface_index) = 0;
+  // A batch probe's verdicts, one per target in their order; run on the owner's thread.
+  using BatchProbeDone = std::function<void(const std::vector<ProbeVerdict>&)>;
   // Probes every target together on the segment of interface_index (see BatchProbe) and
-  // posts one WM_BATCH_PROBE_DONE with a verdict per target. A runner that cannot probe
-  // reports every target "not probed".
+  // posts `done` with a verdict per target to the owner (a call, NotificationTarget::
+  // PostCall). A runner that cannot probe reports every target "not probed".
   virtual void StartBatchProbe(const std::vector<uint32_t>& targets,
                                std::shared_ptr<platform::NotificationTarget> owner,
-                               int /*interface_index*/) {
-    owner->Post({WM_BATCH_PROBE_DONE, 0, 0,
-                 VerdictText(std::vector<ProbeVerdict>(targets.size(), ProbeVerdict::kNotProbed))});
+                               int /*interface_index*/, BatchProbeDone done) {
+    owner->PostCall([done = std::move(done), count = targets.size()] {
+      done(std::vector<ProbeVerdict>(count, ProbeVerdict::kNotProbed));
+    });
   }
 };
 
@@ -53,8 +57,8 @@ class CPingWorker : public PingJobRunner {
   void StartJob(uint32_t count, const std::string& target,
                 std::shared_ptr<platform::NotificationTarget> owner, int interface_index) override;
   void StartBatchProbe(const std::vector<uint32_t>& targets,
-                       std::shared_ptr<platform::NotificationTarget> owner,
-                       int interface_index) override;
+                       std::shared_ptr<platform::NotificationTarget> owner, int interface_index,
+                       BatchProbeDone done) override;
 
  private:
   struct Job {
@@ -64,6 +68,7 @@ class CPingWorker : public PingJobRunner {
     std::string target;
     std::shared_ptr<platform::NotificationTarget> owner;
     int interface_index = 0;
+    BatchProbeDone batch_done;
   };
 
   void Run();

@@ -15,7 +15,7 @@ void NotificationQueue::Send(const Notification& n) {
       std::lock_guard lock(mutex_);
       if (closed_) return;
     }
-    handler_(n);
+    Run(n);
     return;
   }
   uint64_t ticket;
@@ -41,6 +41,14 @@ void NotificationQueue::Post(Notification n) {
   if (wake_) wake_();
 }
 
+void NotificationQueue::Run(const Notification& n) {
+  if (n.call) {
+    n.call();
+  } else {
+    handler_(n);
+  }
+}
+
 int NotificationQueue::Drain() {
   int ran = 0;
   for (;;) {
@@ -51,7 +59,7 @@ int NotificationQueue::Drain() {
       entry = std::move(queue_.front());
       queue_.pop_front();
     }
-    handler_(entry.notification);
+    Run(entry.notification);
     ++ran;
     if (entry.synchronous) {
       std::lock_guard lock(mutex_);

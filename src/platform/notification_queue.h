@@ -1,7 +1,8 @@
 // The mailbox behind a window's NotificationTarget, shared by the backends.
 //
 // Any thread may Send or Post. The UI thread calls Drain to run what is waiting, in arrival
-// order. Send from the UI thread itself runs the handler at once (Drain is not needed);
+// order (a notification with a call runs its call instead of the handler). Send from the UI
+// thread itself runs the handler at once (Drain is not needed);
 // Send from another thread blocks until Drain has run it, or until Close. The backend is
 // told through `wake` (called from the sending thread, without the lock held) that there is
 // something to drain, so it can schedule a Drain on the UI thread.
@@ -43,6 +44,9 @@ class NotificationQueue : public NotificationTarget {
     bool synchronous = false;
     uint64_t ticket = 0;
   };
+
+  // A notification's call, or else the handler.
+  void Run(const Notification& n);
 
   Handler handler_;
   std::function<void()> wake_;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog_template.h"
@@ -27,11 +28,18 @@ inline constexpr int kIdCancel = 2;
 
 // A window notification: a code (WM_USER based) and two parameters. A queued notification
 // may carry a text of its own (value semantics: nothing for the receiver to release).
+// A notification with a call is a typed result for the window's thread: the window runs
+// the call there, in its place among the other notifications, and the code is not looked at.
 struct Notification {
+  Notification() = default;
+  Notification(uint32_t code_, uintptr_t wparam_, intptr_t lparam_, std::string text_ = {})
+      : code(code_), wparam(wparam_), lparam(lparam_), text(std::move(text_)) {}
+
   uint32_t code = 0;
   uintptr_t wparam = 0;
   intptr_t lparam = 0;
   std::string text;
+  std::function<void()> call;
 };
 
 // Delivers notifications to one window from any thread.
@@ -46,6 +54,13 @@ class NotificationTarget {
   virtual ~NotificationTarget() = default;
   virtual void Send(const Notification& n) = 0;
   virtual void Post(Notification n) = 0;
+  // Queues a call to run on the window's thread, after what was posted before it. Dropped,
+  // like any posted notification, when the window is gone first.
+  void PostCall(std::function<void()> call) {
+    Notification n;
+    n.call = std::move(call);
+    Post(std::move(n));
+  }
 };
 
 // An item of a list's row menu or of the window's own menu (see Window::SetListRowMenu and

@@ -291,9 +291,6 @@ void CFinderDlg::OnNotification(const platform::Notification& n) {
       // The probe's lines go to the log, where they help to explain its verdict.
       AppendLine(n.text);
       break;
-    case exchange::WM_ADDRESS_PROBE_DONE:
-      probe_->OnNotification(n);
-      break;
     default:
       break;
   }

@@ -569,7 +569,10 @@ class ArdvixWindow:
         """The texts of every row's cells: the seven announced texts, or every column with
         all_columns. While the window adds or removes rows, a cell may be missing for a
         moment (the row count is read first): the rows are read again until every cell is
-        there."""
+        there. Every row the window adds has its address (a row is added with all its cells
+        at once); an address cell read empty through the accessibility bus (seen once in a
+        thousand rows read beside seven other labs, when the window's own list held every
+        address) is read again too, so only an empty address that stays fails."""
         def read():
             table = self._table()
             columns = table.nColumns if all_columns else min(table.nColumns,
@@ -578,7 +581,13 @@ class ArdvixWindow:
                      for r in range(table.nRows)]
             if any(cell is None for row in cells for cell in row):
                 return None
-            return ([[cell.name for cell in row] for row in cells],)
+            texts = [[cell.name for cell in row] for row in cells]
+            empty = [r for r, row in enumerate(texts) if row and not row[0]]
+            if empty:
+                print("rows: the address of row %d read empty; reading again" % empty[0],
+                      file=sys.stderr)
+                return None
+            return (texts,)
         # One read of a thousand rows takes seconds (more in the sanitizer build, beside other
         # labs): the time allowed grows with the list.
         return wait_until(read, 10 + self.row_count() // 20,

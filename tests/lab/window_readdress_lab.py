@@ -88,7 +88,14 @@ def run_dialog(window, dialog, first, password, timeout):
     window.control("Start", "push button", root=dialog).queryAction().doAction(0)
 
     def all_done():
-        rows = results_of(window, dialog)
+        try:
+            rows = results_of(window, dialog)
+        except AssertionError:
+            # The table was not found in the dialog's tree this time (seen once beside seven
+            # other labs, in the sanitizer build, while results came in): look again, unless
+            # the program has ended, which says so with its output.
+            window._check_running()
+            return None
         return rows if rows and all(row[3] for row in rows) else None
 
     results = lab.wait_until(all_done, timeout, interval=0.2, what="a result for every camera")
@@ -133,7 +140,13 @@ class ReaddressLabTest(lab.WindowLabCase):
             self.assertIn(address, addresses)
         self.assertNotIn(MUTE_HOLDER, addresses)
         self.assertIn(old_address[ODD_CAMERA], addresses)
-        self.assertEqual(len(segment.requests("ipaddrset")), 9)
+        # One change per camera: the exchange sends a request again, the same bytes, when its
+        # answer is slow to come (once seen in the sanitizer build beside seven other labs),
+        # so the distinct requests are counted, and none went to the refused camera.
+        requests = {words[-1].lower() for words in segment.requests("ipaddrset")}
+        self.assertEqual(len(requests), 9)
+        refused = ("MAC" + ODD_CAMERA).encode().hex()
+        self.assertEqual([r for r in requests if refused in r], [])
 
         # The results saved through the desktop's file dialog, into a folder the program's
         # user may write (the normal user's own).

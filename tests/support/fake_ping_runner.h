@@ -1,5 +1,6 @@
 // Stands in for the ping worker: records each job; the test decides the outcome and
-// delivers it as the worker would (outcomes sent, then WM_PING_DONE posted).
+// delivers it as the worker would (outcomes sent, then WM_PING_DONE posted; a batch probe's
+// verdicts posted as a call).
 #pragma once
 
 #include <cstdint>
@@ -37,15 +38,20 @@ class FakePingRunner : public nettools::PingJobRunner {
     std::vector<uint32_t> targets;
     std::shared_ptr<platform::NotificationTarget> owner;
     int interface_index;
+    BatchProbeDone done;
   };
   void StartBatchProbe(const std::vector<uint32_t>& targets,
-                       std::shared_ptr<platform::NotificationTarget> owner,
-                       int interface_index) override {
-    batch_jobs.push_back({targets, std::move(owner), interface_index});
+                       std::shared_ptr<platform::NotificationTarget> owner, int interface_index,
+                       BatchProbeDone done) override {
+    batch_jobs.push_back({targets, std::move(owner), interface_index, std::move(done)});
   }
-  // Finishes the last batch probe with one verdict letter per target ("f", "u", "n").
+  // Finishes the last batch probe with one verdict letter per target ("f", "u", "n"),
+  // posted to its owner as the worker does.
   void FinishBatch(const std::string& verdicts) {
-    batch_jobs.back().owner->Post({nettools::WM_BATCH_PROBE_DONE, 0, 0, verdicts});
+    batch_jobs.back().owner->PostCall(
+        [done = batch_jobs.back().done, parsed = nettools::ParseVerdictText(verdicts)] {
+          done(parsed);
+        });
   }
 
   std::vector<Job> jobs;

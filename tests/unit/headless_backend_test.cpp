@@ -391,13 +391,19 @@ TEST_F(HeadlessWindowTest, WorkerNotificationsArriveThroughPumpUntil) {
     target->Send({0x403, 0, 0, ""});  // blocks until the UI thread has run it
     send_returned_after_handler = handled.load() == 1;
     target->Post({0x500, 0, 0, "line"});
+    // A typed result: runs on the UI thread in its place, and the handler never sees it.
+    target->PostCall([&] {
+      if (std::this_thread::get_id() != ui_thread) all_on_ui_thread = false;
+      events_.log.push_back("call");
+      ++handled;
+    });
   });
-  const bool done = env_.backend.PumpUntil([&] { return handled.load() == 2; }, 5000);
+  const bool done = env_.backend.PumpUntil([&] { return handled.load() == 3; }, 5000);
   worker.join();
   EXPECT_TRUE(done);
   EXPECT_TRUE(all_on_ui_thread);
   EXPECT_TRUE(send_returned_after_handler);
-  EXPECT_EQ(events_.log, (std::vector<std::string>{"notify 1027", "notify 1280line"}));
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"notify 1027", "notify 1280line", "call"}));
   EXPECT_FALSE(env_.backend.PumpUntil([] { return false; }, 20));  // gives up in real time
 }
 
@@ -444,6 +450,7 @@ TEST_F(HeadlessWindowTest, ScriptDrivesTheRunAndMessageBoxesRunANestedLoop) {
   // Destroyed: timers dropped, notifications go nowhere.
   EXPECT_FALSE(w.TimerRunning(7));
   w.notification_target()->Post({0x501, 0, 0, ""});
+  w.notification_target()->PostCall([&] { events_.log.push_back("call"); });
   env_.backend.AdvanceTime(5000);
   EXPECT_EQ(events_.log.back(), "destroy");
 }

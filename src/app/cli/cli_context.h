@@ -26,10 +26,9 @@ struct CliContext {
   // The MACs of ONVIF devices (find); null: no WS-Discovery probe.
   platform::NeighbourTable* neighbours = nullptr;
   nettools::PingJobRunner* pinger = nullptr;
-  // Notifications to `target` (from the ping worker's thread) reach *on_notification on the
-  // loop's thread, while run_until runs.
+  // The loop's notification target: the ping worker's results (posted calls) run on the
+  // loop's thread while run_until runs; its coded notifications have nothing to do here.
   std::shared_ptr<platform::NotificationTarget> target;
-  std::function<void(const platform::Notification&)>* on_notification = nullptr;
   // Runs the loop until done() holds or max_ms have passed; true when done() held.
   std::function<bool(const std::function<bool()>& done, uint32_t max_ms)> run_until;
 

@@ -56,7 +56,6 @@ std::vector<exchange::Outcome> RunOperations(
     CliContext& c, std::vector<exchange::Operation> operations, size_t parallel,
     const std::function<void(size_t, const exchange::Outcome&)>& on_result) {
   exchange::PingJobProbe probe(*c.pinger, c.target);
-  *c.on_notification = [&](const platform::Notification& n) { probe.OnNotification(n); };
   Collector collector(operations.size(), on_result, *c.err);
   exchange::ExchangeEngine engine(*c.udp, *c.timers, &probe);
   engine.Run(std::move(operations), collector, parallel);
@@ -64,23 +63,21 @@ std::vector<exchange::Outcome> RunOperations(
   c.run_until([&] { return collector.finished; }, 3600 * 1000);
   engine.Abandon();
   probe.Abandon();
-  *c.on_notification = nullptr;
   return collector.outcomes;
 }
 
 std::vector<nettools::ProbeVerdict> ProbeAddresses(CliContext& c,
                                                    const std::vector<uint32_t>& addresses,
                                                    int interface_index) {
-  std::optional<std::string> verdicts;
-  *c.on_notification = [&](const platform::Notification& n) {
-    if (n.code == nettools::WM_BATCH_PROBE_DONE) verdicts = n.text;
-  };
-  c.pinger->StartBatchProbe(addresses, c.target, interface_index);
-  c.run_until([&] { return verdicts.has_value(); }, 120000);
-  *c.on_notification = nullptr;
-  auto parsed = nettools::ParseVerdictText(verdicts.value_or(""));
-  parsed.resize(addresses.size(), nettools::ProbeVerdict::kNotProbed);
-  return parsed;
+  // The verdicts are shared with the call: one posted after this function gave up (a
+  // stalled loop) still finds them.
+  auto verdicts = std::make_shared<std::optional<std::vector<nettools::ProbeVerdict>>>();
+  c.pinger->StartBatchProbe(addresses, c.target, interface_index,
+                            [verdicts](const auto& found) { *verdicts = found; });
+  c.run_until([&] { return verdicts->has_value(); }, 120000);
+  auto result = verdicts->value_or(std::vector<nettools::ProbeVerdict>{});
+  result.resize(addresses.size(), nettools::ProbeVerdict::kNotProbed);
+  return result;
 }
 
 std::string OutcomeText(const exchange::Outcome& outcome) {

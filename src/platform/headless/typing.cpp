@@ -1,5 +1,7 @@
 #include "platform/headless/typing.h"
 
+#include "platform/text_limit.h"
+
 #include <string_view>
 #include <vector>
 
@@ -7,25 +9,15 @@ namespace ardvix::platform::headless {
 
 std::string TypedText(const std::string& utf8, int max_chars, bool upper_case,
                       const platform::Window::TextLength& length) {
-  std::string typed;
-  int chars = 0;
-  for (size_t i = 0; i < utf8.size();) {
-    size_t end = i + 1;
-    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
-    std::string next = utf8.substr(i, end - i);
-    if (upper_case && next[0] >= 'a' && next[0] <= 'z') {
-      next[0] = static_cast<char>(next[0] - 'a' + 'A');
+  std::string typed = utf8;
+  if (upper_case) {
+    for (char& c : typed) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    if (max_chars >= 0) {
-      const bool over =
-          length ? length(typed + next) > static_cast<size_t>(max_chars) : chars == max_chars;
-      if (over) break;
-    }
-    ++chars;
-    typed += next;
-    i = end;
   }
-  return typed;
+  if (max_chars < 0) return typed;
+  return length ? platform::CutToLength(typed, static_cast<size_t>(max_chars), length)
+                : platform::CutToUnits(typed, max_chars);
 }
 
 namespace {

@@ -7,10 +7,9 @@
 
 namespace ardvix::platform::headless {
 
-// The text an edit ends up with when typed: the first max_chars characters (UTF-8 code
-// points; -1 for no limit), ASCII letters in capitals when upper_case. With a length
-// function the limit counts what it gives instead: the typed characters are taken for as
-// long as the text stays within max_chars.
+// The text an edit ends up with when typed: ASCII letters in capitals when upper_case, cut
+// to max_chars (-1 for no limit) as platform/text_limit counts it: UTF-16 units, or with a
+// length function what that gives.
 std::string TypedText(const std::string& utf8, int max_chars, bool upper_case,
                       const platform::Window::TextLength& length = {});
 

@@ -1,6 +1,6 @@
 #include "platform/qt/length_validator.h"
 
-#include <QTextBoundaryFinder>
+#include "platform/text_limit.h"
 
 namespace ardvix::platform::qt {
 
@@ -15,15 +15,10 @@ QValidator::State LengthValidator::validate(QString& input, int& /*position*/) c
 }
 
 QString LengthValidator::Cut(const QString& text) const {
-  if (Fits(text)) return text;
-  QString kept;
-  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-  while (characters.toNextBoundary() != -1) {
-    const QString longer = text.left(characters.position());
-    if (!Fits(longer)) break;
-    kept = longer;
-  }
-  return kept;
+  const QByteArray utf8 = text.toUtf8();
+  return QString::fromStdString(
+      platform::CutToLength(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())),
+                            static_cast<size_t>(max_), length_));
 }
 
 }  // namespace ardvix::platform::qt

@@ -28,6 +28,7 @@
 #include "platform/qt/length_validator.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/window_memory.h"
+#include "platform/text_limit.h"
 
 namespace ardvix::platform::qt {
 
@@ -417,10 +418,12 @@ void QtWindow::SetText(int id, const std::string& utf8) {
     control->display_stale = box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (!control->display_stale) box->setPlainText(DisplayedLines(utf8));
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    // A validator does not look at a text set by code: the limit cuts it here.
+    // Neither a validator nor the edit's own limit cuts a text set by code as typing would
+    // (setText cuts to the limit's units even inside a character): it is cut here.
     const auto* limit = dynamic_cast<const LengthValidator*>(edit->validator());
     const QString text = QString::fromStdString(utf8);
-    edit->setText(limit ? limit->Cut(text) : text);
+    edit->setText(limit ? limit->Cut(text)
+                        : QString::fromStdString(platform::CutToUnits(utf8, edit->maxLength())));
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(QString::fromStdString(utf8));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {

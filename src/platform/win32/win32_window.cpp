@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "platform/dialog_geometry.h"
+#include "platform/text_limit.h"
 #include "platform/win32/dialog_bytes.h"
 #include "platform/win32/icon_handle.h"
 #include "platform/win32/label_fit.h"
@@ -36,25 +37,6 @@ WORD CtrlShortcutKey(const std::string& shortcut) {
     return 0;
   }
   return static_cast<WORD>(std::toupper(static_cast<unsigned char>(shortcut.back())));
-}
-
-// Drops whole UTF-8 characters from the end until the text's length is within max.
-std::string CutToLength(std::string text, int max, const Window::TextLength& length) {
-  while (!text.empty() && static_cast<int>(length(text)) > max) {
-    size_t cut = text.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.erase(cut);
-  }
-  return text;
-}
-
-// The first max UTF-16 units of a text, without splitting a surrogate pair.
-std::wstring CutToUnits(std::wstring text, int max) {
-  if (max < 0 || text.size() <= static_cast<size_t>(max)) return text;
-  size_t cut = static_cast<size_t>(max);
-  if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
-  text.erase(cut);
-  return text;
 }
 
 // A function of user32 that older Windows lacks, looked up so that the program still
@@ -211,7 +193,7 @@ HWND Win32Window::ListOf(int id) const {
   return (c && c->tmpl->kind == ControlKind::kListView) ? c->hwnd : nullptr;
 }
 
-int Win32Window::ScalePixels(int px) const { return MulDiv(px, dpi_, kBaseDpi); }
+int Win32Window::ScalePixels(int px) const { return platform::ToDpi(px, dpi_); }
 
 // Labels whose text the dialog font makes longer than their template box get the room the
 // text needs (label_fit.h); the template's own boxes are left as they are elsewhere.
@@ -658,9 +640,11 @@ bool Win32Window::IsControlEnabled(int id) const {
 void Win32Window::SetText(int id, const std::string& utf8) {
   Control* c = Find(id);
   if (!c) return;
-  const std::string text = c->length_max >= 0 ? CutToLength(utf8, c->length_max, c->length) : utf8;
   // The edit's own limit holds for typing only; a text set by code is cut here.
-  const std::wstring wide = CutToUnits(Widen(text), c->char_limit);
+  const std::wstring wide =
+      Widen(c->length_max >= 0
+                ? platform::CutToLength(utf8, static_cast<size_t>(c->length_max), c->length)
+                : platform::CutToUnits(utf8, c->char_limit));
   ++setting_from_code_;
   SetWindowTextW(c->hwnd, wide.c_str());
   --setting_from_code_;
