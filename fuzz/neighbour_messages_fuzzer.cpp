@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The lookup receives into a buffer aligned for a netlink header; so does this.
   std::vector<nlmsghdr> aligned((size - 4) / sizeof(nlmsghdr) + 1);
   std::memcpy(aligned.data(), data + 4, size - 4);
-  std::optional<ardvix::nettools::NeighbourEntry> best;
+  std::optional<ardvix::platform::NeighbourEntry> best;
   ardvix::platform::ReadNeighbourMessages(
       std::span(reinterpret_cast<const uint8_t*>(aligned.data()), size - 4), address,
       LinkAskedAbout(address), 100, best);

@@ -19,6 +19,7 @@ namespace {
 using platform::headless::HeadlessWindow;
 using namespace window;
 using namespace ui;
+using discovery::IDC_FIND_SEND;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kDeviceAddress = "10.1.1.21";
