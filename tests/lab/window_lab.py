@@ -471,14 +471,24 @@ class ArdvixWindow:
 
     # --- Controls ---
 
-    def control(self, name, role=None, root=None):
+    def control(self, name, role=None, root=None, timeout=5.0):
+        """The control of that name (and role) in the window, or under root. While the list
+        takes in many rows the accessible tree is being rebuilt and a search through it can
+        miss a control that is there (seen beside other labs in the sanitizer build): the
+        search is made again for up to `timeout` seconds, unless the program has ended."""
         import pyatspi
-        found = pyatspi.findDescendant(
-            root or self.window,
-            lambda a: a is not None and a.name == name and (role is None or a.getRoleName() == role))
-        if found is None:
-            raise AssertionError("no control named %r (%s)" % (name, role or "any role"))
-        return found
+        deadline = time.monotonic() + timeout
+        while True:
+            found = pyatspi.findDescendant(
+                root or self.window,
+                lambda a: a is not None and a.name == name and
+                (role is None or a.getRoleName() == role))
+            if found is not None:
+                return found
+            self._check_running()
+            if time.monotonic() >= deadline:
+                raise AssertionError("no control named %r (%s)" % (name, role or "any role"))
+            time.sleep(0.2)
 
     def button(self, name):
         return self.control(name, "push button")
