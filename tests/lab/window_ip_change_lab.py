@@ -3,6 +3,8 @@ password, give it a new address and press "IP Change". The simulated camera real
 its address (lab.sh --move-address) and is listed again with it. Also the refusals: a wrong
 password, an address another host already answers on, and the switch to DHCP."""
 
+import sys
+import time
 import window_lab as lab
 
 STATIC_CAMERA = "00:1A:2B:3C:4D:01"  # 10.77.1.10, password 1234 (demo-devices.txt)
@@ -75,6 +77,15 @@ class IpChangeTest(lab.WindowLabCase):
         segment, window = self.open_camera()
         window.type_into("Password", "1234", role="password text")
         window.click("Dynamic IP Address")
+        deadline = time.monotonic() + 5
+        while not window.state("Dynamic IP Address")["checked"] and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if not window.state("Dynamic IP Address")["checked"]:
+            # Once, beside seven other labs, this test failed here without saying which step:
+            # a click the X server took too late is given once more, and said so.
+            print("the click on Dynamic IP Address did not take; clicking again",
+                  file=sys.stderr)
+            window.click("Dynamic IP Address")
         lab.wait_until(lambda: not window.state("IP Address 1")["enabled"], 5,
                        what="the address fields disabled")
 
