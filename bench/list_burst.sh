@@ -36,14 +36,8 @@ done
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing; run scripts/setup.sh" >&2; exit 1; }
 done
-if [ -z "$program" ]; then
-  build=$repo/build-bench
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DARDVIX_TESTS=OFF >/dev/null
-  cmake --build "$build" -j2 --target ardvix camsim >/dev/null
-  program=$build/src/app/ardvix
-  camsim=${camsim:-$build/tools/camsim/camsim}
-fi
-camsim=${camsim:-$repo/build-bench/tools/camsim/camsim}
+source "$repo/bench/programs.sh"
+bench_programs
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 [ -x "$camsim" ] || { echo "no camsim at $camsim" >&2; exit 1; }
 program=$(realpath "$program") camsim=$(realpath "$camsim")

@@ -24,14 +24,8 @@ done
 [[ $loss =~ ^(0(\.[0-9]+)?|1(\.0+)?)$ ]] || { echo "--loss wants a share from 0 to 1: $loss" >&2; exit 2; }
 [[ $seeds =~ ^[0-9]+(,[0-9]+){0,9}$ ]] || { echo "--seeds wants up to 10 numbers, e.g. 1,2,3" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root (network namespaces)" >&2; exit 1; }
-if [ -z "$program" ]; then
-  build=$repo/build-bench
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DARDVIX_TESTS=OFF >/dev/null
-  cmake --build "$build" -j2 --target ardvix camsim >/dev/null
-  program=$build/src/app/ardvix
-  camsim=${camsim:-$build/tools/camsim/camsim}
-fi
-camsim=${camsim:-$repo/build-bench/tools/camsim/camsim}
+source "$repo/bench/programs.sh"
+bench_programs
 # Debian's Python: the accessibility bindings are a Debian package.
 exec /usr/bin/python3 "$repo/bench/lossy_discovery.py" "$program" "$camsim" \
   --devices "$devices" --loss "$loss" --seeds "$seeds"

@@ -29,14 +29,8 @@ fi
 [[ $loss =~ ^(0(\.[0-9]+)?|1(\.0+)?)$ ]] || { echo "--loss wants a share from 0 to 1" >&2; exit 2; }
 [[ $seed =~ ^[0-9]{1,9}$ ]] || { echo "--seed wants a whole number" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root (network namespaces)" >&2; exit 1; }
-if [ -z "$program" ]; then
-  build=$repo/build-bench
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DARDVIX_TESTS=OFF >/dev/null
-  cmake --build "$build" -j2 --target ardvix camsim >/dev/null
-  program=$build/src/app/ardvix
-  camsim=${camsim:-$build/tools/camsim/camsim}
-fi
-camsim=${camsim:-$repo/build-bench/tools/camsim/camsim}
+source "$repo/bench/programs.sh"
+bench_programs
 name=mixb$$
 trap 'bash "$repo/scripts/lab.sh" down "$name" >/dev/null 2>&1 || true' EXIT
 

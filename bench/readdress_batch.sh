@@ -20,14 +20,8 @@ done
 [[ $cameras =~ ^[1-9][0-9]{0,2}$ ]] || { echo "--cameras wants 1 to 200: $cameras" >&2; exit 2; }
 [[ $runs =~ ^[1-9]$ ]] || { echo "--runs wants 1 to 9: $runs" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root (network namespaces)" >&2; exit 1; }
-if [ -z "$program" ]; then
-  build=$repo/build-bench
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DARDVIX_TESTS=OFF >/dev/null
-  cmake --build "$build" -j2 --target ardvix camsim >/dev/null
-  program=$build/src/app/ardvix
-  camsim=${camsim:-$build/tools/camsim/camsim}
-fi
-camsim=${camsim:-$repo/build-bench/tools/camsim/camsim}
+source "$repo/bench/programs.sh"
+bench_programs
 # Debian's Python: the accessibility bindings are a Debian package.
 exec /usr/bin/python3 "$repo/bench/readdress_batch.py" "$program" "$camsim" \
   --cameras "$cameras" --runs "$runs"
