@@ -103,23 +103,9 @@ TEST_F(OnvifDiscoveryTest, AMixedSiteListsOneRowPerMacWithItsVendorAndHowItWasFo
   const FakeDevice announced{
       "00:11:22:33:44:01", "192.168.0.1", "255.255.255.0", "static", "cam1", "80"};
   const FakeDevice both{"00:11:22:33:44:02", "192.168.0.1", "255.255.255.0", "dhcp", "cam2", "80"};
-  RunWindow([&](HeadlessWindow& w) {
-    w.Click(IDC_IP_FIND);
-    for (int copy = 0; copy < 3; ++copy) {
-      // The "both" device's XAddrs name another network first: the one on the segment wins.
-      OnvifAnswer("192.168.0.102", ProbeMatchXml("http://10.9.9.9/onvif/device_service "
-                                                 "http://192.168.0.102/onvif/device_service",
-                                                 "Gate", "NV-1"));
-      OnvifAnswer("192.168.0.103", ProbeMatchXml("http://192.168.0.103:8080/onvif/device_service",
-                                                 "Door%20Cam", "NV-9"));
-      Announce(both, "192.168.0.102");
-      Announce(announced, "192.168.0.101");
-      env.backend.AdvanceTime(500);
-    }
-    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
-    // List Clear during the press: the next answers list the devices again.
-    w.Click(IDC_LIST_CLEAR);
-    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
+  // Every device answers once: the "both" device's XAddrs name another network first, and
+  // the one on the segment wins.
+  const auto answer_all = [&] {
     OnvifAnswer("192.168.0.102", ProbeMatchXml("http://10.9.9.9/onvif/device_service "
                                                "http://192.168.0.102/onvif/device_service",
                                                "Gate", "NV-1"));
@@ -127,6 +113,18 @@ TEST_F(OnvifDiscoveryTest, AMixedSiteListsOneRowPerMacWithItsVendorAndHowItWasFo
                                                "Door%20Cam", "NV-9"));
     Announce(both, "192.168.0.102");
     Announce(announced, "192.168.0.101");
+  };
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    for (int copy = 0; copy < 3; ++copy) {
+      answer_all();
+      env.backend.AdvanceTime(500);
+    }
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
+    // List Clear during the press: the next answers list the devices again.
+    w.Click(IDC_LIST_CLEAR);
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
+    answer_all();
     ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
     const auto& vendors = discovery::InstalledVendors();
     EXPECT_EQ(Row(w, 0), (std::vector<std::string>{"192.168.0.102", "00:11:22:33:44:02",
