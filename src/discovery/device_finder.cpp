@@ -109,6 +109,7 @@ void DeviceFinder::Add(FoundDevice found) {
     return;
   }
   result_.devices.push_back(std::move(found));
+  settling_.OnNewDevice();
 }
 
 void DeviceFinder::OnProbeReadable() {

@@ -149,7 +149,9 @@ void DiscoveryFlow::OnBroadcastReceive() {
   }
   state_.window->EnableControl(IDC_IP_FIND, true);
   if (record.bootProto == "static" || record.bootProto == "dhcp") {
+    const int listed = list_.RowCount();
     list_.AddDeviceRow(record, r.interface_index);
+    if (list_.RowCount() > listed) settling_.OnNewDevice();
     if (settled_) ShowCount();  // a late answer
   } else {
     NoticeOnce(answer, platform::Cp949ToUtf8(record.bootProto));
@@ -185,7 +187,9 @@ void DiscoveryFlow::TakeOnvif(const OnvifProbe::Received& received) {
   for (const std::string& note : received.notes) state_.out->AppendLine(note);
   for (const OnvifDevice& device : received.devices) {
     state_.out->AppendLine("ONVIF " + device.address + " " + device.mac);
+    const int listed = list_.RowCount();
     list_.AddOnvifRow(device);
+    if (list_.RowCount() > listed) settling_.OnNewDevice();
   }
   if (!received.devices.empty() && settled_) ShowCount();  // a late answer
 }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -147,20 +148,45 @@ TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
 
 // A segment that keeps answering (a flood, another PC's repeats) does not hold the count
 // back for ever: it is shown ten seconds after the last copy.
-TEST_F(DiscoveryTest, ASegmentThatNeverFallsQuietIsCountedTenSecondsAfterTheLastCopy) {
+// A segment that never falls quiet: answers that list nothing new are counted three seconds
+// after the last copy; a stream of ever new devices (a busy PC still taking in its queue)
+// holds the count back until the sixtieth second.
+TEST_F(DiscoveryTest, ASegmentThatNeverFallsQuietIsCountedOnceItListsNothingNew) {
   RunWindow([&](HeadlessWindow& w) {
     w.Click(IDC_IP_FIND);
     FakeDevice cam;
     Answer(cam, "192.168.0.21");
     env.backend.AdvanceTime(2000);  // the clock at 7000: the last copy
     ASSERT_EQ(Requests().size(), 6u);
-    for (int i = 0; i < 39; ++i) {
+    for (int i = 0; i < 11; ++i) {
       env.backend.AdvanceTime(250);
       Answer(cam, "192.168.0.21");
     }
     EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
     env.backend.AdvanceTime(250);
     EXPECT_EQ(w.GetText(IDC_STATUS), "1 device");
+    w.Click(IDOK_EXIT);
+  });
+}
+
+TEST_F(DiscoveryTest, ASegmentThatKeepsListingNewDevicesIsCountedAfterAMinute) {
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    FakeDevice cam;
+    Answer(cam, "192.168.0.21");
+    env.backend.AdvanceTime(2000);
+    ASSERT_EQ(Requests().size(), 6u);
+    for (int i = 0; i < 239; ++i) {
+      env.backend.AdvanceTime(250);
+      FakeDevice another;
+      char mac[18];
+      std::snprintf(mac, sizeof mac, "00:aa:bb:cc:%02x:%02x", i / 256, i % 256);
+      another.mac = mac;
+      Answer(another, "192.168.0.22");
+    }
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Broadcasting .....");
+    env.backend.AdvanceTime(250);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "240 devices");
     w.Click(IDOK_EXIT);
   });
 }
