@@ -24,6 +24,26 @@ def settled_count(window, timeout):
     return lab.wait_until(count, timeout, interval=0.5, what="the count in the status line")
 
 
+def stable_count(window, timeout, quiet=5.0):
+    """The count once it matches the rows listed and has not changed for quiet seconds: on a
+    PC busy with other work the window may still be taking in queued answers when it first
+    counts, and each late answer updates the count."""
+    deadline = time.monotonic() + timeout
+    last, since = None, time.monotonic()
+    while True:
+        try:
+            now = (window.status(), window.row_count())
+        except AssertionError:
+            now = None
+        if now != last:
+            last, since = now, time.monotonic()
+        elif now and now[0] == "%d devices" % now[1] and time.monotonic() - since >= quiet:
+            return now[0]
+        if time.monotonic() >= deadline:
+            raise AssertionError("the count did not settle in %.0f s: %r" % (timeout, last))
+        time.sleep(0.5)
+
+
 class DiscoveryTest(lab.WindowLabCase):
 
     def test_lists_every_camera_with_its_fields(self):
@@ -127,9 +147,14 @@ class DiscoveryTest(lab.WindowLabCase):
         segment = self.start_lab("--generate", "1000", "--loss", "0.1", "--seed", str(seed),
                                  device_lines=[EXTRA_CAMERA], prefix="i19")
         window = self.start_window(segment.pc_namespace)
+        pressed = time.monotonic()
         window.press("IP Find")
-        count = settled_count(window, 60)
+        first = settled_count(window, 60)
+        settled_at = time.monotonic() - pressed
+        count = stable_count(window, 120)
         rows = window.rows()
+        print("\nseed %d: first count %r at %.1f s, stable %r at %.1f s" %
+              (seed, first, settled_at, count, time.monotonic() - pressed), file=sys.stderr)
         # The devices with at least one answer that their lossy link let through.
         answering = {words[2].split(":")[0] for words in segment.log_lines("tx")
                      if "note=announce" in words}

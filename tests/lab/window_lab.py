@@ -471,11 +471,13 @@ class ArdvixWindow:
 
     # --- Controls ---
 
-    def control(self, name, role=None, root=None, timeout=5.0):
+    def control(self, name, role=None, root=None, timeout=10.0):
         """The control of that name (and role) in the window, or under root. While the list
         takes in many rows the accessible tree is being rebuilt and a search through it can
-        miss a control that is there (seen beside other labs in the sanitizer build): the
-        search is made again for up to `timeout` seconds, unless the program has ended."""
+        miss a control that is there (seen beside other labs in the sanitizer build, and
+        once for an address field just typed into beside seven other labs): the search is
+        made again, through a tree read afresh, for up to `timeout` seconds, unless the
+        program has ended."""
         import pyatspi
         deadline = time.monotonic() + timeout
         while True:
@@ -489,6 +491,7 @@ class ArdvixWindow:
             if time.monotonic() >= deadline:
                 raise AssertionError("no control named %r (%s)" % (name, role or "any role"))
             time.sleep(0.2)
+            (root or self.window).clear_cache()
 
     def button(self, name):
         return self.control(name, "push button")
