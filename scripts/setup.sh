@@ -10,7 +10,7 @@ packages=(
   fonts-nanum fonts-dejavu-core xvfb xauth imagemagick
   iproute2 iputils-ping procps
   libxml2-dev ieee-data
-  python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xdotool
+  python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xdotool x11-xserver-utils
   lintian desktop-file-utils appstream
 )
 

@@ -293,6 +293,29 @@ class VirtualDesktop:
     def xdotool(self, *arguments):
         return run(["xdotool"] + list(arguments), timeout=15, env=dict(os.environ, **self.env))
 
+    def type_text(self, text, delay=40):
+        """Types text as keys. A character that no key gives (Hangul) is first bound to a
+        spare key, which keeps it until the text is typed: xdotool's own way binds a key for
+        each such character and unbinds it right after, and a program that reads the key
+        after the unbinding gets another character (seen beside seven other labs)."""
+        env = dict(os.environ, **self.env)
+        unbound = sorted({c for c in text if ord(c) > 126})
+        spare = []
+        if unbound:
+            keys = run(["xmodmap", "-pke"], env=env)
+            spare = [int(m.group(1)) for m in re.finditer(r"^keycode\s+(\d+) =\s*$", keys, re.M)]
+            if len(spare) < len(unbound):
+                raise AssertionError("%d spare keys for %d characters" % (len(spare), len(unbound)))
+            spare = spare[-len(unbound):]
+            for code, character in zip(spare, unbound):
+                run(["xmodmap", "-e", "keycode %d = U%04X" % (code, ord(character))], env=env)
+            time.sleep(0.3)
+        try:
+            self.xdotool("type", "--delay", str(delay), text)
+        finally:
+            for code in spare:
+                run(["xmodmap", "-e", "keycode %d =" % code], env=env, check=False)
+
     def screenshot(self, path):
         run(["import", "-window", "root", path], timeout=30, env=dict(os.environ, **self.env))
 
@@ -377,6 +400,11 @@ class ArdvixWindow:
         """Starts the program and finds it on the accessibility bus; wait_ready() then waits
         for the main window (a box shown during start-up comes first)."""
         import pyatspi
+        from gi.repository import Atspi
+        # A call gets no reply after 0.8 s by default: a program busy beside seven other labs
+        # on two cores misses that often enough that a search through its whole tree fails
+        # for seconds on end ("Did not receive a reply"). A slow reply is waited for.
+        Atspi.set_timeout(10000, 30000)
         env = dict(os.environ, **self.desktop.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         # The program asks the session bus for the accessibility bus: given the address
@@ -489,9 +517,26 @@ class ArdvixWindow:
                 return found
             self._check_running()
             if time.monotonic() >= deadline:
-                raise AssertionError("no control named %r (%s)" % (name, role or "any role"))
+                raise AssertionError("no control named %r (%s); the tree holds %s" % (
+                    name, role or "any role", self._names(root or self.window)))
             time.sleep(0.2)
             (root or self.window).clear_cache()
+
+    @staticmethod
+    def _names(root, limit=60):
+        """The names and roles of the first controls under root, for a failure's message."""
+        names, stack = [], [(root, 0)]
+        while stack and len(names) < limit:
+            node, depth = stack.pop()
+            if node is None:
+                continue
+            try:
+                names.append("%s%s/%s" % ("." * depth, node.name, node.getRoleName()))
+                stack.extend((node.getChildAtIndex(i), depth + 1)
+                             for i in reversed(range(min(node.childCount, 50))))
+            except Exception as error:  # an object gone meanwhile
+                names.append("(%s)" % error)
+        return ", ".join(names)
 
     def button(self, name):
         return self.control(name, "push button")
@@ -542,7 +587,7 @@ class ArdvixWindow:
         time.sleep(0.2)
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         if text:
-            self.desktop.xdotool("type", "--delay", "40", text)
+            self.desktop.type_text(text)
             # The keys reach the program through the X server and its event loop: under load
             # a press right after typing could find the box still empty. Wait a little for as
             # many characters (a password box counts them without showing them).

@@ -51,7 +51,7 @@ def type_in_dialog(window, dialog, name, text, role="text"):
     window.control(name, role, root=dialog).queryComponent().grabFocus()
     time.sleep(0.2)
     window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-    window.desktop.xdotool("type", "--delay", "40", text)
+    window.desktop.type_text(text)
 
 
 def results_of(window, dialog):
