@@ -97,6 +97,11 @@ def unique_suffix():
     return secrets.token_hex(3)
 
 
+# How long the display and the buses may take to start: when eight labs start at once on
+# two cores, a bus was seen to take more than 20 s.
+START_WAIT = 60
+
+
 def run(command, timeout=30, check=True, **kwargs):
     """Runs a command to its end, bounded in time; gives its standard output."""
     done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, **kwargs)
@@ -203,7 +208,7 @@ class VirtualDesktop:
         # labs on one machine never take the same one.
         number = self._start_xvfb()
         self.display = ":" + number
-        wait_until(lambda: os.path.exists("/tmp/.X11-unix/X" + number), 10,
+        wait_until(lambda: os.path.exists("/tmp/.X11-unix/X" + number), START_WAIT,
                    what="the X socket")
 
         runtime = os.path.join(self.dir, "runtime")
@@ -226,7 +231,7 @@ class VirtualDesktop:
         self.a11y_name = subprocess.Popen(
             [sys.executable, A11Y_BUS_NAME, a11y_address], env=dict(os.environ, **self.env),
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self._read_line(self.a11y_name.stdout.fileno(), 20, "org.a11y.Bus to be owned")
+        self._read_line(self.a11y_name.stdout.fileno(), START_WAIT, "org.a11y.Bus to be owned")
         os.environ.update(self.env)
         return self
 
@@ -243,7 +248,7 @@ class VirtualDesktop:
             env=dict(os.environ, **self.env), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             start_new_session=True)
         try:
-            self._read_line(bus.stdout.fileno(), 20, "the %s bus to start" % kind)
+            self._read_line(bus.stdout.fileno(), START_WAIT, "the %s bus to start" % kind)
         except RuntimeError:
             end_process(bus, group=True)
             bus.stdout.close()
@@ -262,7 +267,7 @@ class VirtualDesktop:
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         try:
-            number = self._read_line(read_end, 20, "Xvfb to start")
+            number = self._read_line(read_end, START_WAIT, "Xvfb to start")
         finally:
             os.close(read_end)
         if not number.isdigit():
