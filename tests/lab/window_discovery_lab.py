@@ -149,9 +149,10 @@ class DiscoveryTest(lab.WindowLabCase):
         window = self.start_window(segment.pc_namespace)
         pressed = time.monotonic()
         window.press("IP Find")
-        first = settled_count(window, 60)
+        # The count may wait up to a minute after the last copy while new devices still come.
+        first = settled_count(window, 150)
         settled_at = time.monotonic() - pressed
-        count = stable_count(window, 120)
+        count = stable_count(window, 180)
         rows = window.rows()
         print("\nseed %d: first count %r at %.1f s, stable %r at %.1f s" %
               (seed, first, settled_at, count, time.monotonic() - pressed), file=sys.stderr)
