@@ -15,8 +15,6 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$repo/build/demo
-ardvix=$build/src/app/ardvix
-camsim=$build/tools/camsim/camsim
 
 refresh_docs=""
 run=""
@@ -40,21 +38,12 @@ if [ -z "$run" ]; then
       bash "$0" --run $refresh_docs
   fi
 fi
-[ "$(id -u)" -eq 0 ] || { echo "demo: --run needs root" >&2; exit 1; }
-for program in "$ardvix" "$camsim"; do
-  [ -x "$program" ] || { echo "demo: $program is missing; run bash scripts/demo.sh" >&2; exit 1; }
-done
 
+# shellcheck source=scripts/window_segment.sh
+source "$repo/scripts/window_segment.sh"
+segment_prepare "$build"
 lab=demo$$
-workdir=$(mktemp -d /tmp/ardvix-demo.XXXXXX)
-cleanup() {
-  bash "$repo/scripts/lab.sh" down "$lab" || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-bash "$repo/scripts/lab.sh" up "$lab" --camsim "$camsim" --move-address
+segment_up "$lab" --move-address
 echo "demo: cameras at 10.77.1.10 (static), 10.77.1.11 (dhcp), 10.77.1.12 (initial state);" \
   "the PC is 10.77.0.1; traffic log ${ARDVIX_LAB_STATE:-/run/ardvix-lab}/$lab/camsim.log"
 
@@ -80,49 +69,4 @@ else
   shots=$(mktemp -d /tmp/ardvix-demo-screenshots.XXXXXX)
   chmod 755 "$shots"
 fi
-mkdir -p "$shots"
-# The driver lives beside the lab tests; it is run from the repository root.
-cd "$repo"
-PYTHONDONTWRITEBYTECODE=1 timeout 300 /usr/bin/python3 - "$ardvix" "$lab-pc" "$workdir" \
-  "$shots" <<'EOF'
-import os
-import subprocess
-import sys
-import warnings
-
-sys.path.insert(0, os.path.join(os.getcwd(), "tests", "lab"))
-warnings.simplefilter("ignore", DeprecationWarning)
-warnings.simplefilter("ignore", ImportWarning)
-import window_lab as lab
-
-lab.ARDVIX, namespace, workdir, shots = sys.argv[1:5]
-desktop = lab.VirtualDesktop().start()
-window = None
-
-
-def shoot(name):
-    path = os.path.join(shots, name)
-    desktop.screenshot(path)
-    subprocess.run(["convert", path, "-trim", "+repage", path], check=True, timeout=60)
-    print("demo: saved", path)
-
-
-try:
-    # Settings of its own: the pictures show the window as it first opens.
-    window = lab.ArdvixWindow(desktop, namespace, workdir,
-                              {"XDG_CONFIG_HOME": workdir}).start().wait_ready()
-    shoot("main_window.png")
-    window.press("IP Find")
-    rows = window.wait_rows(3)
-    for row in rows:
-        print("demo: found", "  ".join(row))
-    window.double_click_row(0)
-    lab.wait_until(lambda: window.text("Mac Address") == rows[0][1], 5, what="the form")
-    shoot("cameras_found.png")
-    window.press("Exit")
-    window.wait_exit()
-finally:
-    if window is not None:
-        window.stop()
-    desktop.stop()
-EOF
+segment_scene demo "$shots" "$ardvix" "$lab-pc" "$workdir"
