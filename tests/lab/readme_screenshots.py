@@ -21,8 +21,6 @@ warnings.simplefilter("ignore", DeprecationWarning)
 warnings.simplefilter("ignore", ImportWarning)
 import window_lab as lab  # noqa: E402
 
-MENU_WAIT = 10.0
-
 
 @contextlib.contextmanager
 def ardvix_window(namespace, workdir):
@@ -39,11 +37,6 @@ def ardvix_window(namespace, workdir):
         desktop.stop()
 
 
-def window_id(desktop, title="Ardvix"):
-    return desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
-                           "^%s$" % title).split()[0]
-
-
 def place(desktop, wid, size=None):
     # The window opens centred on the screen; at the top left corner it grows in view.
     desktop.xdotool("windowmove", "--sync", wid, "0", "0")
@@ -52,7 +45,7 @@ def place(desktop, wid, size=None):
 
 
 def save_window(desktop, wid, path):
-    lab.run(["import", "-window", wid, path], timeout=30, env=dict(os.environ, **desktop.env))
+    desktop.screenshot(path, wid)
     print("saved", path)
 
 
@@ -66,18 +59,6 @@ def save_screen(desktop, path, crop=None, trim=False):
     if trim:
         subprocess.run(["convert", path, "-trim", "+repage", path], check=True, timeout=60)
     print("saved", path)
-
-
-def right_click(desktop, x, y):
-    desktop.xdotool("mousemove", str(x), str(y), "click", "3")
-    lab.wait_until(lambda: len(desktop.xdotool("search", "--onlyvisible", "--classname",
-                                               "ardvix").split()) >= 2, MENU_WAIT,
-                   what="the menu")
-
-
-def extents(accessible):
-    import pyatspi
-    return accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
 
 def close(window):
@@ -103,14 +84,15 @@ def menu(shots, namespace, workdir):
     """The window's own menu (a right click on its background) with one camera selected,
     so that every item is enabled."""
     with ardvix_window(namespace, workdir) as (desktop, window):
-        place(desktop, window_id(desktop))
+        place(desktop, desktop.window_id("Ardvix"))
         window.press("IP Find")
         window.wait_rows(3, timeout=30)
         lab.wait_until(lambda: window.status() == "3 devices", 10, what='"3 devices"')
         window.select_device("00:1A:2B:3C:4D:01")
-        box = extents(window._main_window())
+        import pyatspi
+        box = window._main_window().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         # Left of the password box.
-        right_click(desktop, box.x + box.width * 52 // 100, box.y + box.height * 72 // 100)
+        window.open_menu_at(box.x + box.width * 52 // 100, box.y + box.height * 72 // 100)
         save_screen(desktop, os.path.join(shots, "window_menu.png"),
                     crop=(box.x + box.width, box.y + box.height))
         desktop.xdotool("key", "Escape")
@@ -121,14 +103,13 @@ def large_site(shots, namespace, workdir):
     """300 devices in the grown window with one selected, then a device's row menu."""
     grown = (1200, 860)
     with ardvix_window(namespace, workdir) as (desktop, window):
-        wid = window_id(desktop)
+        wid = desktop.window_id("Ardvix")
         place(desktop, wid, grown)
         window.press("IP Find")
         window.wait_rows(300, timeout=30)
         window.select_device("02:CA:00:00:00:03")
         save_window(desktop, wid, os.path.join(shots, "large_site.png"))
-        box = extents(window._table().getAccessibleAt(5, 1))
-        right_click(desktop, box.x + box.width // 2, box.y + box.height // 2)
+        window.open_row_menu(5)
         save_screen(desktop, os.path.join(shots, "row_menu.png"), crop=grown)
         desktop.xdotool("key", "Escape")
         close(window)
@@ -137,7 +118,7 @@ def large_site(shots, namespace, workdir):
 def mixed_site(shots, namespace, workdir):
     """Announced cameras, ONVIF-only devices and one answering both, a row each."""
     with ardvix_window(namespace, workdir) as (desktop, window):
-        wid = window_id(desktop)
+        wid = desktop.window_id("Ardvix")
         place(desktop, wid, (1100, 640))
         window.press("IP Find")
         window.wait_rows(5, timeout=30)
@@ -160,7 +141,7 @@ def readdress(shots, camsim):
             window.wait_rows(10)
             dialog = batch.open_dialog_on_all_rows(window)
             batch.run_dialog(window, dialog, "192.168.77.150", "1234", batch.BATCH_WAIT)
-            save_window(desktop, window_id(desktop, batch.DIALOG),
+            save_window(desktop, desktop.window_id(batch.DIALOG),
                         os.path.join(shots, "readdress.png"))
     finally:
         segment.down()

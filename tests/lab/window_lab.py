@@ -298,6 +298,11 @@ class VirtualDesktop:
     def xdotool(self, *arguments):
         return run(["xdotool"] + list(arguments), timeout=15, env=dict(os.environ, **self.env))
 
+    def window_id(self, title):
+        """The X id of the shown window with exactly this title."""
+        return self.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
+                            "^%s$" % title).split()[0]
+
     def type_text(self, text, delay=40):
         """Types text as keys. A character that no key gives (Hangul) is first bound to a
         spare key, which keeps it until the text is typed: xdotool's own way binds a key for
@@ -321,8 +326,9 @@ class VirtualDesktop:
             for code in spare:
                 run(["xmodmap", "-e", "keycode %d =" % code], env=env, check=False)
 
-    def screenshot(self, path):
-        run(["import", "-window", "root", path], timeout=30, env=dict(os.environ, **self.env))
+    def screenshot(self, path, window="root"):
+        """A picture of the whole screen, or of the X window with this id."""
+        run(["import", "-window", window, path], timeout=30, env=dict(os.environ, **self.env))
 
     def stop(self):
         end_process(self.a11y_name)
@@ -488,12 +494,16 @@ class ArdvixWindow:
         capability (its ids, groups and capability sets); empty when it is exactly that."""
         return account_mismatch(process_status(self.process.pid), lab_account())
 
-    def _main_window(self):
+    def top_level(self, caption):
+        """The program's open window or dialog with this caption, or None."""
         for i in range(self.app.childCount):
             child = self.app.getChildAtIndex(i)
-            if child is not None and child.name == "Ardvix":
+            if child is not None and child.name == caption:
                 return child
         return None
+
+    def _main_window(self):
+        return self.top_level("Ardvix")
 
     def _check_running(self):
         if self.process.poll() is not None:
@@ -665,13 +675,30 @@ class ArdvixWindow:
                    what="%d rows in the device list" % count)
         return self.rows()
 
-    def double_click_row(self, row):
+    def row_centre(self, row):
+        """The screen point in the middle of the row's second cell, as xdotool arguments."""
         import pyatspi
         cell = self._table().getAccessibleAt(row, 1)
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        self.desktop.xdotool("mousemove", str(box.x + box.width // 2),
-                             str(box.y + box.height // 2), "click", "--repeat", "2", "--delay",
-                             "80", "1")
+        return str(box.x + box.width // 2), str(box.y + box.height // 2)
+
+    def double_click_row(self, row):
+        self.desktop.xdotool("mousemove", *self.row_centre(row), "click", "--repeat", "2",
+                             "--delay", "80", "1")
+
+    def windows_on_screen(self):
+        """How many windows the program shows: an open menu is one of them (the
+        accessibility tree leaves popups out); the main window is always there."""
+        return len(self.desktop.xdotool("search", "--onlyvisible", "--classname",
+                                        "ardvix").split())
+
+    def open_menu_at(self, x, y, what="the menu"):
+        """A right click at the screen point (x, y); waits until its menu shows."""
+        self.desktop.xdotool("mousemove", str(x), str(y), "click", "3")
+        wait_until(lambda: self.windows_on_screen() >= 2, 10, what=what)
+
+    def open_row_menu(self, row):
+        self.open_menu_at(*self.row_centre(row), what="the row menu")
 
     def select_device(self, mac, timeout=5):
         """Double-clicks the row of the device with this MAC address and waits until the

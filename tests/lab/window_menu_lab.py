@@ -17,42 +17,19 @@ SAVED_LINE = 96 + 2  # a cam.lst line: 96 bytes and CR LF
 
 class MenuTest(lab.WindowLabCase):
 
-    def popups_on_screen(self, window):
-        """How many windows the program shows: an open menu is one of them (the accessibility
-        tree leaves popups out); the main window is always there."""
-        return len(window.desktop.xdotool("search", "--onlyvisible", "--classname",
-                                          "ardvix").split())
-
-    def dialog(self, window, caption):
-        for i in range(window.app.childCount):
-            child = window.app.getChildAtIndex(i)
-            if child is not None and child.name == caption:
-                return child
-        return None
-
     def open_window_menu(self, window):
         import pyatspi
         box = window._main_window().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         # The top right corner of the window holds no control.
-        window.desktop.xdotool("mousemove", str(box.x + box.width - 5), str(box.y + 5),
-                               "click", "3")
-        lab.wait_until(lambda: self.popups_on_screen(window) >= 2, 10, what="the window menu")
-
-    def open_row_menu(self, window, row):
-        import pyatspi
-        cell = window._table().getAccessibleAt(row, 1)
-        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        window.desktop.xdotool("mousemove", str(box.x + box.width // 2),
-                               str(box.y + box.height // 2), "click", "3")
-        lab.wait_until(lambda: self.popups_on_screen(window) >= 2, 10, what="the row menu")
+        window.open_menu_at(box.x + box.width - 5, box.y + 5, what="the window menu")
 
     def choose_and_close(self, window, key, caption):
         """Presses an item's access key in the open menu, waits for the box it opens, and
         closes the box."""
         window.desktop.xdotool("key", key)
-        box = lab.wait_until(lambda: self.dialog(window, caption), 10, what=caption)
+        box = lab.wait_until(lambda: window.top_level(caption), 10, what=caption)
         window.desktop.xdotool("key", "Escape")
-        lab.wait_until(lambda: self.dialog(window, caption) is None, 10,
+        lab.wait_until(lambda: window.top_level(caption) is None, 10,
                        what=caption + " to close")
         self.assertIsNotNone(box)
 
@@ -71,8 +48,8 @@ class MenuTest(lab.WindowLabCase):
         self.open_window_menu(window)
         window.desktop.xdotool("key", "v")
         time.sleep(1.5)
-        self.assertIsNone(self.dialog(window, VIDEO_DIALOG))
-        if self.popups_on_screen(window) >= 2:
+        self.assertIsNone(window.top_level(VIDEO_DIALOG))
+        if window.windows_on_screen() >= 2:
             window.desktop.xdotool("key", "Escape")
 
         for key, caption in (("f", FIND_DIALOG), ("h", HELP_DIALOG)):
@@ -88,9 +65,9 @@ class MenuTest(lab.WindowLabCase):
         self.open_window_menu(window)
         self.choose_and_close(window, "v", VIDEO_DIALOG)
         # The same from a row's menu.
-        self.open_row_menu(window, 0)
+        window.open_row_menu(0)
         self.choose_and_close(window, "v", VIDEO_DIALOG)
-        self.open_row_menu(window, 1)
+        window.open_row_menu(1)
         window.desktop.xdotool("key", "l")
         lab.wait_until(lambda: self.saved_size(window) == 6 * SAVED_LINE, 10,
                        what="cam.lst with the rows appended again")

@@ -29,11 +29,7 @@ BATCH_WAIT = 90.0
 
 def dialog_of(window):
     """The open "Re-address cameras" dialog of the program, or None."""
-    for i in range(window.app.childCount):
-        child = window.app.getChildAtIndex(i)
-        if child is not None and child.name == DIALOG:
-            return child
-    return None
+    return window.top_level(DIALOG)
 
 
 def window_shown(window, title):
@@ -65,10 +61,7 @@ def results_of(window, dialog):
 def open_dialog_on_all_rows(window):
     """Selects every row (a click, then Ctrl+A in the list) and chooses "Re-address
     selected..." (its access key R) from the menu of a selected row."""
-    import pyatspi
-    cell = window._table().getAccessibleAt(0, 1)
-    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = str(box.x + box.width // 2), str(box.y + box.height // 2)
+    x, y = window.row_centre(0)
     window.desktop.xdotool("mousemove", x, y, "click", "1")
     time.sleep(0.3)
     window.desktop.xdotool("key", "ctrl+a")

@@ -41,8 +41,7 @@ class WindowSizeTest(lab.WindowLabCase):
         self.find_devices(window, DEVICES)
         rows_before, _ = rows_in_view(window)
 
-        wid = window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
-                                     "^Ardvix$").split()[0]
+        wid = window.desktop.window_id("Ardvix")
         window.desktop.xdotool("windowsize", "--sync", wid, str(GROWN[0]), str(GROWN[1]))
         lab.wait_until(lambda: self.window_size(window) == GROWN, 10, what="the grown window")
         rows_after, mac_whole = lab.wait_until(

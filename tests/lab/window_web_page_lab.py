@@ -33,20 +33,6 @@ class WebPageTest(lab.WindowLabCase):
         except FileNotFoundError:
             return []
 
-    def right_click_row(self, window, row):
-        import pyatspi
-        cell = window._table().getAccessibleAt(row, 1)
-        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        window.desktop.xdotool("mousemove", str(box.x + box.width // 2),
-                               str(box.y + box.height // 2), "click", "3")
-
-    def windows_on_screen(self, window):
-        """How many windows the program shows: a popup menu is one of them (the
-        accessibility tree leaves popups out). The main window is always there, so the
-        search always finds something."""
-        return len(window.desktop.xdotool("search", "--onlyvisible", "--classname",
-                                          "ardvix").split())
-
     def test_open_web_page_runs_the_opener_with_the_address_and_port(self):
         folder, log = self.stand_in_opener()
         segment = self.start_lab()
@@ -56,8 +42,7 @@ class WebPageTest(lab.WindowLabCase):
         macs = [row[1] for row in rows]
 
         for count, (mac, url) in enumerate(DEVICES, start=1):
-            self.right_click_row(window, macs.index(mac))
-            lab.wait_until(lambda: self.windows_on_screen(window) >= 2, 10, what="the row menu")
+            window.open_row_menu(macs.index(mac))
             window.desktop.xdotool("key", "w")
             lab.wait_until(lambda: len(self.opened(log)) >= count, 10, what="the opener to run")
             self.assertEqual(self.opened(log)[-1], url)
