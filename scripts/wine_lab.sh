@@ -7,8 +7,9 @@
 # MinGW-w64, Wine and NSIS when missing), builds the simulated camera (camsim) in the Linux build
 # LINUX_BUILD_DIR (default build/test; configured when it does not exist), runs the window
 # rows on the Win32 backend (tests/lab/wine_window_rows.py), then
-# tests/lab/wine_window_lab.py three times: as root, as a normal user (--unprivileged),
-# and with 1000 devices as a normal user (--generate 1000 --unprivileged), then
+# tests/lab/wine_window_lab.py: as root, as a normal user (--unprivileged), with 1000
+# devices as a normal user (--generate 1000 --unprivileged), the same at 10 % loss each way
+# (--loss 0.1 --seed 1) and on a mixed site (--mixed), then
 # tests/lab/wine_layout_lab.py (the remembered window layout) and
 # tests/lab/wine_installer_lab.py (the installer).
 # Prints the time of each step. Exits 0 when every run passed, 77 when the machine cannot
@@ -51,7 +52,8 @@ fi
 cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
-for options in "" "--unprivileged" "--generate 1000 --unprivileged" "--mixed"; do
+for options in "" "--unprivileged" "--generate 1000 --unprivileged" \
+  "--generate 1000 --loss 0.1 --seed 1 --unprivileged" "--mixed"; do
   # shellcheck disable=SC2086 # options are words
   python3 "$repo/tests/lab/wine_window_lab.py" "$repo/build/win64" \
     "$linux_build/tools/camsim/camsim" $options

@@ -14,7 +14,7 @@ prefix ever runs outside it. The window is read and operated by control_probe.ex
 that reads controls by id from another process (Wine has no accessibility bridge).
 
   python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N | --mixed]
-                                       [--unprivileged]
+                                       [--loss SHARE [--seed N]] [--unprivileged]
                                        [--screenshots DIR]
 
 With --unprivileged the prefix belongs to a normal user's account (ardvixlab, a system
@@ -22,7 +22,10 @@ account without login, created when missing) and every program of it, the winese
 creates the sockets included, runs as that user without any capability: no raw socket,
 ICMP only through the datagram socket that the namespace's ping_group_range allows.
 With --generate N the segment holds N generated devices instead of the demo ones (the
-discovery burst: every one must be listed, once), and the main use is left out.
+discovery burst: every one must be listed, once), and the main use is left out. With
+--loss, each generated device drops that share (0 to 1) of what it hears and of what it
+sends (seeded by --seed): one "IP Find" must still list all but at most two of them, each
+once, and the status line must count the rows; the command line is left out.
 With --mixed the segment holds announced cameras, ONVIF-only devices (each on a link with a
 MAC of its own) and devices answering both: the window and ardvix.exe find list one row
 per MAC, each with how it was found, and the main use is left out.
@@ -209,11 +212,12 @@ class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
     def __init__(self, win64_dir, camsim, generate=0, unprivileged=False, batch=False,
-                 mixed=False):
+                 mixed=False, loss=None, seed=1):
         """generate: that many generated devices instead of the demo ones; batch: the demo
         devices and the batch's ten cameras, and a host holding an address of the batch's
         range."""
         self.generate = generate
+        self.loss, self.seed = loss, seed
         self.mixed = mixed
         self.batch = batch
         self.unprivileged = unprivileged
@@ -287,6 +291,8 @@ class WineLab:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
             options = ["--devices", empty, "--generate", str(self.generate), "--move-address"]
+            if self.loss:
+                options += ["--loss", str(self.loss), "--seed", str(self.seed)]
         if self.mixed:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
@@ -600,8 +606,7 @@ def same_subnet(lab, screenshots):
             ("4321", FREE_ADDRESS, WRONG_PASSWORD),
             ("1234", OCCUPIED_ADDRESS, OCCUPIED),
             # Seen through the neighbour table (GetIpNetTable2) only.
-            ("1234", MUTE_ADDRESS, OCCUPIED),
-            ("1234", FREE_ADDRESS, "Camera changed IP Address")):
+            ("1234", MUTE_ADDRESS, OCCUPIED)):
         lab.load_device(*STATIC_CAMERA)
         shot = None
         if screenshots and expected == WRONG_PASSWORD:
@@ -609,6 +614,26 @@ def same_subnet(lab, screenshots):
         message = lab.change_address(address, password, shot)
         check(message == expected, "IP Change to %s with password %s: \"%s\"" %
               (address, password, message))
+    # The operator corrects the address while the probe runs, to the DHCP camera's: the
+    # change goes ahead with the address that was probed.
+    lab.load_device(*STATIC_CAMERA)
+    confirmations = len(lab.requests("pwconfirm"))
+    lab.probe("settext", CAPTION, str(IDC_PASSWORD), "1234")
+    lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), FREE_ADDRESS)
+    lab.probe("click", CAPTION, str(IDC_IP_CHANGE))
+    wait_for(lambda: len(lab.requests("pwconfirm")) > confirmations, 10, "the pwconfirm")
+    time.sleep(1)
+    lab.probe("setip", CAPTION, str(IDC_IP_ADDRESS), VIDEO_CAMERA[0])
+    edited = lab.probe("text", CAPTION, str(IDC_IP_ADDRESS)).strip()
+    check(edited == VIDEO_CAMERA[0] and not window_exists(lab, MESSAGE_BOX),
+          "the address field reads %s while the probe runs" % edited)
+    message = lab.wait_message(PROBE_WAIT, None)
+    check(message == "Camera changed IP Address",
+          "IP Change to %s, edited to %s during the probe: \"%s\"" %
+          (FREE_ADDRESS, VIDEO_CAMERA[0], message))
+    check(lab.sent_addresses() == [FREE_ADDRESS],
+          "the ipaddrset carried the probed address, not the edited one (%s)" %
+          lab.sent_addresses())
     moved = wait_for(lambda: [r for r in lab.rows() if r[1].upper() == STATIC_CAMERA[1] and
                               r[0] == FREE_ADDRESS], 30, "the camera listed at its new address")
     check(len(moved) == 1, "the camera is listed again at %s" % FREE_ADDRESS)
@@ -956,6 +981,35 @@ def mixed_segment(lab):
           "ardvix.exe find lists the same devices with found_by (%d rows)" % len(found))
 
 
+def lossy_discovery(lab, count, seed):
+    """One "IP Find" on devices that lose datagrams both ways: nearly all listed, once,
+    and the status line counts what the list holds."""
+    started = time.monotonic()
+    wait_for(lambda: len(lab.rows()) >= count - 2 or None, 150,
+             "at least %d of %d devices in the list" % (count - 2, count))
+
+    def settled():
+        status, listed = lab.probe("text", CAPTION, str(IDC_STATUS)).strip(), len(lab.rows())
+        return (status, listed) if status == "%d devices" % listed else None
+
+    # The count comes once no answer lists a new device for a few seconds.
+    status, listed = wait_for(settled, 120, "a status line that counts the rows")
+    rows = lab.rows()
+    print("seed %d: %d of %d listed, \"%s\", %.1f s after IP Find" %
+          (seed, len(rows), count, status, time.monotonic() - started))
+    check(len(rows) >= count - 2 and len({r[1].upper() for r in rows}) == len(rows),
+          "at %.0f %% loss each way, one IP Find lists %d of %d devices, each once" %
+          (lab.loss * 100, len(rows), count))
+    # The devices with at least one answer that their lossy link let through.
+    answering = {words[2].split(":")[0] for words in
+                 (line.split() for line in lab.camsim_log().splitlines())
+                 if len(words) > 2 and words[1] == "tx" and "note=announce" in words}
+    check({r[0] for r in rows} == answering,
+          "the list holds exactly the %d devices whose answer got through" % len(answering))
+    check(len(lab.requests("cryptomac")) == 6,
+          "six copies of the discovery request (%d)" % len(lab.requests("cryptomac")))
+
+
 def command_line(lab, count):
     """ardvix.exe find and set from the prefix's console, beside the window: the same
     engine, its output on the inherited standard handles, its exit statuses."""
@@ -996,7 +1050,11 @@ def main():
     parser.add_argument("--generate", type=int, default=0)
     parser.add_argument("--unprivileged", action="store_true")
     parser.add_argument("--mixed", action="store_true")
+    parser.add_argument("--loss", type=float)
+    parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
+    if args.loss and not args.generate:
+        parser.error("--loss goes with --generate")
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
         return SKIP
@@ -1005,7 +1063,8 @@ def main():
         return SKIP
 
     lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate,
-                  args.unprivileged, batch=not args.generate and not args.mixed, mixed=args.mixed)
+                  args.unprivileged, batch=not args.generate and not args.mixed, mixed=args.mixed,
+                  loss=args.loss, seed=args.seed)
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
@@ -1032,6 +1091,9 @@ def main():
             mixed_segment(lab)
             return finish(lab)
         lab.probe("click", CAPTION, str(IDC_IP_FIND))
+        if args.generate and args.loss:
+            lossy_discovery(lab, args.generate, args.seed)
+            return finish(lab)
         if args.generate:
             rows = wait_for(lambda: [r for r in lab.rows()] if len(lab.rows()) >= args.generate
                             else None, 120, "%d devices in the list" % args.generate)
