@@ -25,7 +25,8 @@ With --generate N the segment holds N generated devices instead of the demo ones
 discovery burst: every one must be listed, once), and the main use is left out. With
 --loss, each generated device drops that share (0 to 1) of what it hears and of what it
 sends (seeded by --seed): one "IP Find" must still list all but at most two of them, each
-once, and the status line must count the rows; the command line is left out.
+once, and the status line must count the rows; the command line is left out. With
+--mixed --loss, every device of the mixed site loses that share both ways too.
 With --mixed the segment holds announced cameras, ONVIF-only devices (each on a link with a
 MAC of its own) and devices answering both: the window and ardvix.exe find list one row
 per MAC, each with how it was found, and the main use is left out.
@@ -291,13 +292,13 @@ class WineLab:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
             options = ["--devices", empty, "--generate", str(self.generate), "--move-address"]
-            if self.loss:
-                options += ["--loss", str(self.loss), "--seed", str(self.seed)]
         if self.mixed:
             empty = os.path.join(self.workdir, "no-devices.txt")
             open(empty, "w").close()
             options = ["--devices", empty] + [
                 word for kind in MIXED for word in ("--generate" + MIXED_OPTION[kind], "5")]
+        if self.loss:
+            options += ["--loss", str(self.loss), "--seed", str(self.seed)]
         run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
             env=self.lab_env())
         self.lab_up = True
@@ -966,6 +967,9 @@ def mixed_segment(lab):
     # The late answers of the other copies: nothing more is listed.
     time.sleep(4)
     rows = lab.rows()
+    if lab.loss:
+        lost = sum("(loss)" in line for line in lab.camsim_log().splitlines())
+        check(lost > 0, "the devices' lossy links dropped %d datagrams" % lost)
     listed = {r[1].upper(): r[FOUND_BY_COLUMN] for r in rows}
     check(len(rows) == len(expected) and listed == expected,
           "IP Find lists each of the %d devices once with how it was found (%s)" %
@@ -1053,8 +1057,8 @@ def main():
     parser.add_argument("--loss", type=float)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
-    if args.loss and not args.generate:
-        parser.error("--loss goes with --generate")
+    if args.loss and not (args.generate or args.mixed):
+        parser.error("--loss goes with --generate or --mixed")
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
         return SKIP
