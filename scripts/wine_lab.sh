@@ -9,7 +9,8 @@
 # rows on the Win32 backend (tests/lab/wine_window_rows.py), then
 # tests/lab/wine_window_lab.py: as root, as a normal user (--unprivileged), with 1000
 # devices as a normal user (--generate 1000 --unprivileged), the same at 10 % loss each way
-# (--loss 0.1 --seed 1) and on a mixed site (--mixed), then
+# (--loss 0.1 --seed 1), on a mixed site (--mixed) and on a mixed site at 10 % loss as a
+# normal user, then
 # tests/lab/wine_layout_lab.py (the remembered window layout) and
 # tests/lab/wine_installer_lab.py (the installer).
 # Prints the time of each step. Exits 0 when every run passed, 77 when the machine cannot
@@ -53,7 +54,8 @@ cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
 for options in "" "--unprivileged" "--generate 1000 --unprivileged" \
-  "--generate 1000 --loss 0.1 --seed 1 --unprivileged" "--mixed"; do
+  "--generate 1000 --loss 0.1 --seed 1 --unprivileged" "--mixed" \
+  "--mixed --loss 0.1 --seed 1 --unprivileged"; do
   # shellcheck disable=SC2086 # options are words
   python3 "$repo/tests/lab/wine_window_lab.py" "$repo/build/win64" \
     "$linux_build/tools/camsim/camsim" $options
