@@ -1,34 +1,14 @@
 #include "platform/posix/posix_host_info.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <unistd.h>
-
-
 #include "platform/posix/ipv4_interfaces.h"
+#include "platform/socket_host_names.h"
 
 namespace ardvix::platform {
 
-std::optional<std::string> PosixHostInfo::HostName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return std::nullopt;
-  return std::string(name);
-}
+std::optional<std::string> PosixHostInfo::HostName() { return SocketHostName(); }
 
 std::optional<std::vector<uint32_t>> PosixHostInfo::ResolveIpv4(const std::string& name) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* list = nullptr;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) return std::nullopt;
-  std::vector<uint32_t> listed;
-  for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
-    const uint32_t address =
-        ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
-    listed.push_back(address);
-  }
-  freeaddrinfo(list);
-  return DistinctResolvedAddresses(listed);
+  return SocketResolveIpv4(name);
 }
 
 std::vector<InterfaceInfo> PosixHostInfo::Ipv4Interfaces() { return ListIpv4Interfaces(); }

@@ -8,30 +8,15 @@
 
 #include <vector>
 
+#include "platform/socket_host_names.h"
 #include "platform/win32/wide_text.h"
 
 namespace ardvix::platform::win32 {
 
-std::optional<std::string> Win32HostInfo::HostName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return std::nullopt;
-  return std::string(name);
-}
+std::optional<std::string> Win32HostInfo::HostName() { return SocketHostName(); }
 
 std::optional<std::vector<uint32_t>> Win32HostInfo::ResolveIpv4(const std::string& name) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* list = nullptr;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) return std::nullopt;
-  std::vector<uint32_t> listed;
-  for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
-    const uint32_t address =
-        ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
-    listed.push_back(address);
-  }
-  freeaddrinfo(list);
-  return DistinctResolvedAddresses(listed);
+  return SocketResolveIpv4(name);
 }
 
 namespace {
