@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/xml_reader.h"
+#include "platform/xml_tree_builder.h"
 
 namespace ardvix::platform {
 
@@ -29,11 +30,8 @@ struct ReaderCloser {
 }  // namespace
 
 XmlParseResult ParseXml(std::span<const uint8_t> document, const XmlLimits& limits) {
-  XmlParseResult result;
-  if (document.size() > limits.max_bytes) {
-    result.error = "oversize (" + std::to_string(document.size()) + " bytes)";
-    return result;
-  }
+  if (std::string oversize = OversizeRefusal(document.size(), limits); !oversize.empty())
+    return RefusedXml(std::move(oversize));
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
   // libxml2 keeps these per thread: set them on the thread that parses.
@@ -46,79 +44,40 @@ XmlParseResult ParseXml(std::span<const uint8_t> document, const XmlLimits& limi
   std::unique_ptr<xmlTextReader, ReaderCloser> reader(
       xmlReaderForMemory(reinterpret_cast<const char*>(document.data()),
                          static_cast<int>(document.size()), nullptr, nullptr, options));
-  if (!reader) {
-    result.error = "the parser could not start";
-    return result;
-  }
+  if (!reader) return RefusedXml("the parser could not start");
   xmlTextReaderSetStructuredErrorHandler(reader.get(), IgnoreError, nullptr);
 
-  XmlElement root;
-  std::vector<XmlElement*> open;  // the chain of elements not yet closed
-  size_t elements = 0;
-  bool have_root = false;
+  XmlTreeBuilder tree(limits);
   for (;;) {
     const int step = xmlTextReaderRead(reader.get());
     if (step == 0) break;
-    if (step < 0) {
-      result.error = "not well-formed";
-      return result;
-    }
+    if (step < 0) return RefusedXml("not well-formed");
     switch (xmlTextReaderNodeType(reader.get())) {
       case XML_READER_TYPE_DOCUMENT_TYPE:
-        result.error = "a document type declaration";
-        return result;
+        return RefusedXml("a document type declaration");
       case XML_READER_TYPE_ENTITY:
       case XML_READER_TYPE_ENTITY_REFERENCE:
-        result.error = "an entity";
-        return result;
-      case XML_READER_TYPE_ELEMENT: {
-        if (static_cast<int>(open.size()) >= limits.max_depth) {
-          result.error = "nested deeper than " + std::to_string(limits.max_depth);
-          return result;
-        }
-        if (++elements > limits.max_elements) {
-          result.error = "more than " + std::to_string(limits.max_elements) + " elements";
-          return result;
-        }
-        XmlElement element{Text(xmlTextReaderConstNamespaceUri(reader.get())),
-                           Text(xmlTextReaderConstLocalName(reader.get())),
-                           {},
-                           {}};
-        XmlElement* placed = nullptr;
-        if (open.empty()) {
-          if (have_root) {
-            result.error = "a second root element";
-            return result;
-          }
-          root = std::move(element);
-          have_root = true;
-          placed = &root;
-        } else {
-          open.back()->children.push_back(std::move(element));
-          placed = &open.back()->children.back();
-        }
-        if (xmlTextReaderIsEmptyElement(reader.get()) != 1) open.push_back(placed);
+        return RefusedXml("an entity");
+      case XML_READER_TYPE_ELEMENT:
+        if (!tree.OpenElement(Text(xmlTextReaderConstNamespaceUri(reader.get())),
+                              Text(xmlTextReaderConstLocalName(reader.get())),
+                              xmlTextReaderIsEmptyElement(reader.get()) == 1))
+          return tree.Finish();
         break;
-      }
       case XML_READER_TYPE_END_ELEMENT:
-        if (!open.empty()) open.pop_back();
+        tree.CloseElement();
         break;
       case XML_READER_TYPE_TEXT:
       case XML_READER_TYPE_CDATA:
       case XML_READER_TYPE_WHITESPACE:
       case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-        if (!open.empty()) open.back()->text += Text(xmlTextReaderConstValue(reader.get()));
+        tree.AddText(Text(xmlTextReaderConstValue(reader.get())));
         break;
       default:
         break;  // comments, processing instructions
     }
   }
-  if (!have_root) {
-    result.error = "no root element";
-    return result;
-  }
-  result.root = std::move(root);
-  return result;
+  return tree.Finish();
 }
 
 }  // namespace ardvix::platform

@@ -11,6 +11,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "platform/xml_reader.h"
+#include "platform/xml_tree_builder.h"
 
 namespace ardvix::platform {
 
@@ -55,16 +56,11 @@ bool NoEntityExpansion(IXmlReader& reader) {
 }  // namespace
 
 XmlParseResult ParseXml(std::span<const uint8_t> document, const XmlLimits& limits) {
-  XmlParseResult result;
-  if (document.size() > limits.max_bytes) {
-    result.error = "oversize (" + std::to_string(document.size()) + " bytes)";
-    return result;
-  }
+  if (std::string oversize = OversizeRefusal(document.size(), limits); !oversize.empty())
+    return RefusedXml(std::move(oversize));
   const CreateXmlReaderFunction create = LoadCreateXmlReader();
-  if (create == nullptr) {
-    result.error = "the system's XML reader (xmllite.dll) is not available";
-    return result;
-  }
+  if (create == nullptr)
+    return RefusedXml("the system's XML reader (xmllite.dll) is not available");
   Released<IStream> stream{SHCreateMemStream(document.data(), static_cast<UINT>(document.size()))};
   Released<IXmlReader> reader;
   if (stream.p == nullptr ||
@@ -73,78 +69,42 @@ XmlParseResult ParseXml(std::span<const uint8_t> document, const XmlLimits& limi
       FAILED(reader.p->SetProperty(XmlReaderProperty_MaxElementDepth,
                                    static_cast<LONG_PTR>(limits.max_depth))) ||
       !NoEntityExpansion(*reader.p) || FAILED(reader.p->SetInput(stream.p))) {
-    result.error = "the parser could not start";
-    return result;
+    return RefusedXml("the parser could not start");
   }
 
-  XmlElement root;
-  std::vector<XmlElement*> open;
-  size_t elements = 0;
-  bool have_root = false;
+  XmlTreeBuilder tree(limits);
   for (;;) {
     XmlNodeType type = XmlNodeType_None;
     const HRESULT step = reader.p->Read(&type);
     if (step == S_FALSE) break;
-    if (step != S_OK) {
-      result.error = "not well-formed or refused";
-      return result;
-    }
+    if (step != S_OK) return RefusedXml("not well-formed or refused");
+    const wchar_t* text = nullptr;
+    UINT length = 0;
     switch (type) {
       case XmlNodeType_DocumentType:
-        result.error = "a document type declaration";
-        return result;
+        return RefusedXml("a document type declaration");
       case XmlNodeType_Element: {
-        if (static_cast<int>(open.size()) >= limits.max_depth) {
-          result.error = "nested deeper than " + std::to_string(limits.max_depth);
-          return result;
-        }
-        if (++elements > limits.max_elements) {
-          result.error = "more than " + std::to_string(limits.max_elements) + " elements";
-          return result;
-        }
-        const wchar_t* text = nullptr;
-        UINT length = 0;
-        XmlElement element;
-        if (SUCCEEDED(reader.p->GetNamespaceUri(&text, &length))) element.ns = Utf8(text, length);
-        if (SUCCEEDED(reader.p->GetLocalName(&text, &length))) element.name = Utf8(text, length);
-        XmlElement* placed = nullptr;
-        if (open.empty()) {
-          if (have_root) {
-            result.error = "a second root element";
-            return result;
-          }
-          root = std::move(element);
-          have_root = true;
-          placed = &root;
-        } else {
-          open.back()->children.push_back(std::move(element));
-          placed = &open.back()->children.back();
-        }
-        if (!reader.p->IsEmptyElement()) open.push_back(placed);
+        std::string ns;
+        std::string name;
+        if (SUCCEEDED(reader.p->GetNamespaceUri(&text, &length))) ns = Utf8(text, length);
+        if (SUCCEEDED(reader.p->GetLocalName(&text, &length))) name = Utf8(text, length);
+        if (!tree.OpenElement(std::move(ns), std::move(name), reader.p->IsEmptyElement()))
+          return tree.Finish();
         break;
       }
       case XmlNodeType_EndElement:
-        if (!open.empty()) open.pop_back();
+        tree.CloseElement();
         break;
       case XmlNodeType_Text:
       case XmlNodeType_CDATA:
-      case XmlNodeType_Whitespace: {
-        const wchar_t* text = nullptr;
-        UINT length = 0;
-        if (!open.empty() && SUCCEEDED(reader.p->GetValue(&text, &length)))
-          open.back()->text += Utf8(text, length);
+      case XmlNodeType_Whitespace:
+        if (SUCCEEDED(reader.p->GetValue(&text, &length))) tree.AddText(Utf8(text, length));
         break;
-      }
       default:
         break;
     }
   }
-  if (!have_root) {
-    result.error = "no root element";
-    return result;
-  }
-  result.root = std::move(root);
-  return result;
+  return tree.Finish();
 }
 
 }  // namespace ardvix::platform
