@@ -1,5 +1,7 @@
 #include "platform/win32/command_loop_win32.h"
 
+#include "platform/win32/message_window.h"
+
 #include <algorithm>
 
 namespace ardvix::platform::win32 {
@@ -11,16 +13,7 @@ constexpr wchar_t kClassName[] = L"ArdvixCommandLoop";
 
 CommandLoop::CommandLoop(const Clock& clock, std::function<void(const Notification&)> handler)
     : clock_(clock), timers_(clock) {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = kClassName;
-  RegisterClassExW(&window_class);  // fails harmlessly when already registered
-  window_ =
-      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-  if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  window_ = CreateMessageWindow(kClassName, WindowProc, this);
   HWND window = window_;
   // Called from the sending thread: a message wakes the loop, which then drains.
   queue_ = std::make_shared<NotificationQueue>(std::move(handler), [window] {

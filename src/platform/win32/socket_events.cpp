@@ -1,5 +1,7 @@
 #include "platform/win32/socket_events.h"
 
+#include "platform/win32/message_window.h"
+
 namespace ardvix::platform::win32 {
 
 namespace {
@@ -10,18 +12,7 @@ constexpr wchar_t kClassName[] = L"ArdvixSocketEvents";
 
 }  // namespace
 
-SocketEvents::SocketEvents() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = kClassName;
-  RegisterClassExW(&window_class);  // fails harmlessly when already registered
-  window_ =
-      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-  if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+SocketEvents::SocketEvents() { window_ = CreateMessageWindow(kClassName, WindowProc, this); }
 
 SocketEvents::~SocketEvents() {
   if (window_) DestroyWindow(window_);

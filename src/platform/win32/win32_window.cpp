@@ -968,52 +968,45 @@ void Win32Window::ShowTextWindow(const std::string& title, const std::string& ut
   ShowTextDialog(hwnd_, title, utf8);
 }
 
-std::string Win32Window::AskSaveFileName(const std::string& title,
-                                         const std::string& suggested_name,
-                                         const std::string& filter) {
-  if (!hwnd_) return {};
+namespace {
+
+// Runs the system's open or save dialog (ask) over owner with the program's filter kinds;
+// the chosen path in UTF-8, or empty when cancelled. The program's files (cam.lst,
+// ipset.txt) are named relative to the working folder, which the dialog must not move.
+std::string AskFileName(HWND owner, BOOL(WINAPI* ask)(OPENFILENAMEW*), DWORD flags,
+                        const std::string& title, const std::string& suggested_name,
+                        const std::string& filter) {
   const SaveFilter kinds = SaveFilterOf(filter);
   const std::wstring wide_title = Widen(title);
   std::wstring path = Widen(suggested_name);
   path.resize(std::max<size_t>(path.size() + 1, 32768), L'\0');  // long paths too
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = hwnd_;
+  dialog.hwndOwner = owner;
   dialog.lpstrFilter = kinds.filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = path.data();
   dialog.nMaxFile = static_cast<DWORD>(path.size());
   dialog.lpstrTitle = wide_title.c_str();
   dialog.lpstrDefExt = kinds.default_extension.empty() ? nullptr : kinds.default_extension.c_str();
-  // The program's files (cam.lst, ipset.txt) are named relative to the working folder, which
-  // the dialog must not move.
-  dialog.Flags =
-      OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  if (!GetSaveFileNameW(&dialog)) return {};  // cancelled (or the dialog failed)
+  dialog.Flags = flags | OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (!ask(&dialog)) return {};  // cancelled (or the dialog failed)
   path.resize(wcsnlen(path.c_str(), path.size()));
   return Narrow(path);
 }
 
+}  // namespace
+
+std::string Win32Window::AskSaveFileName(const std::string& title,
+                                         const std::string& suggested_name,
+                                         const std::string& filter) {
+  if (!hwnd_) return {};
+  return AskFileName(hwnd_, GetSaveFileNameW, OFN_OVERWRITEPROMPT, title, suggested_name, filter);
+}
+
 std::string Win32Window::AskOpenFileName(const std::string& title, const std::string& filter) {
   if (!hwnd_) return {};
-  const SaveFilter kinds = SaveFilterOf(filter);
-  const std::wstring wide_title = Widen(title);
-  std::wstring path(32768, L'\0');  // long paths too
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = hwnd_;
-  dialog.lpstrFilter = kinds.filter.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = static_cast<DWORD>(path.size());
-  dialog.lpstrTitle = wide_title.c_str();
-  // The program's files are named relative to the working folder, which the dialog must
-  // not move.
-  dialog.Flags =
-      OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  if (!GetOpenFileNameW(&dialog)) return {};  // cancelled (or the dialog failed)
-  path.resize(wcsnlen(path.c_str(), path.size()));
-  return Narrow(path);
+  return AskFileName(hwnd_, GetOpenFileNameW, OFN_FILEMUSTEXIST, title, {}, filter);
 }
 
 void Win32Window::SetClipboardText(const std::string& utf8) {
