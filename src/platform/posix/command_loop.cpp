@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include "platform/loop_turn.h"
 
 namespace ardvix::platform {
 
@@ -39,14 +39,9 @@ CommandLoop::~CommandLoop() {
 bool CommandLoop::RunUntil(const std::function<bool()>& done, uint32_t max_ms) {
   const uint32_t start = clock_.TickCountMs();
   for (;;) {
-    timers_.RunDue();
-    queue_->Drain();
-    if (done()) return true;
-    const uint32_t spent = clock_.TickCountMs() - start;
-    if (spent >= max_ms) return false;
-    uint64_t wait = max_ms - spent;
-    if (const auto next = timers_.MillisecondsToNext()) wait = std::min(wait, *next);
-    watcher_.RunOnce(static_cast<int>(wait));
+    const LoopTurn turn = RunLoopTurn(clock_, timers_, *queue_, start, max_ms, done);
+    if (turn.end != LoopTurn::End::kWait) return turn.end == LoopTurn::End::kDone;
+    watcher_.RunOnce(static_cast<int>(turn.wait_ms));
   }
 }
 

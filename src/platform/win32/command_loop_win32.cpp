@@ -1,8 +1,7 @@
 #include "platform/win32/command_loop_win32.h"
 
+#include "platform/loop_turn.h"
 #include "platform/win32/message_window.h"
-
-#include <algorithm>
 
 namespace ardvix::platform::win32 {
 
@@ -43,14 +42,9 @@ bool CommandLoop::RunUntil(const std::function<bool()>& done, uint32_t max_ms) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    timers_.RunDue();
-    queue_->Drain();
-    if (done()) return true;
-    const uint32_t spent = clock_.TickCountMs() - start;
-    if (spent >= max_ms) return false;
-    uint64_t wait = max_ms - spent;
-    if (const auto next = timers_.MillisecondsToNext()) wait = std::min(wait, *next);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
+    const LoopTurn turn = RunLoopTurn(clock_, timers_, *queue_, start, max_ms, done);
+    if (turn.end != LoopTurn::End::kWait) return turn.end == LoopTurn::End::kDone;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, turn.wait_ms, QS_ALLINPUT);
   }
 }
 
