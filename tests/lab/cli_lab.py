@@ -97,6 +97,17 @@ class CliLabTest(unittest.TestCase):
             self.assertEqual(korean["interface"], "eth0", fmt)
             if fmt == "json":
                 self.assertEqual(korean["id_hex"], "b0fcb8aec0da")
+        # --interface: the PC's segment by its name lists the same devices; an unknown name
+        # is a usage error before anything is sent.
+        status, out, err, _ = self.ardvix(segment, "find", "--format", "csv", "--interface",
+                                          "eth0")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(list(csv.DictReader(io.StringIO(out, newline="")))), 1001)
+        before = len(segment.log_lines("rx"))
+        status, out, err, _ = self.ardvix(segment, "find", "--interface", "nosuch0")
+        self.assertEqual((status, out), (2, ""), err)
+        self.assertIn("no interface 'nosuch0'", err)
+        self.assertEqual(len(segment.log_lines("rx")), before, "sent with an unknown interface")
         print("find, 1001 devices, seconds: " +
               ", ".join("%s %.1f" % (fmt, s) for fmt, s in seconds.items()))
 
@@ -119,6 +130,8 @@ class CliLabTest(unittest.TestCase):
             ("bad address", [DEMO_STATIC, "--address", "10.77.1.300"] + move, "1234\n", 2),
             ("bad MAC", ["00:1A:2B:3C:4D", "--address", "10.77.1.83"] + move, "1234\n", 2),
             ("broadcast address", [DEMO_STATIC, "--address", "10.77.255.255"] + move, "1234\n", 2),
+            ("unknown interface", [DEMO_STATIC, "--address", "10.77.1.84", "--interface",
+                                   "nosuch0"] + move, "1234\n", 2),
         ]
         for name, args, stdin, expected in cases:
             with self.subTest(name):

@@ -93,7 +93,8 @@ std::string InterfaceName(CliContext& c, int index) {
   return "";
 }
 
-std::optional<int> InterfaceIndex(CliContext& c, const std::string& name) {
+std::optional<int> OnlyInterface(CliContext& c, const std::string& name) {
+  if (name.empty()) return 0;
   for (const auto& i : c.host->Ipv4Interfaces())
     if (i.name == name && i.index != 0) return i.index;
   *c.err << "ardvix: no interface '" << name << "' with an IPv4 address\n";

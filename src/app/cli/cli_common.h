@@ -36,8 +36,9 @@ std::optional<std::string> LocalText(CliContext& c, const std::string& interface
 
 // Interface index -> name, for the report.
 std::string InterfaceName(CliContext& c, int index);
-// The index of the named interface; nullopt (after a message) when there is none.
-std::optional<int> InterfaceIndex(CliContext& c, const std::string& name);
+// The interface a command is limited to by --interface NAME: its index, 0 (every interface)
+// when no name is given; nullopt (after a message) when no interface has that name.
+std::optional<int> OnlyInterface(CliContext& c, const std::string& name);
 
 // The whole of a file named by a UTF-8 path, at most max_bytes + 1 of it; nullopt (after a
 // message) when it cannot be read.

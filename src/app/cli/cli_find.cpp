@@ -30,18 +30,14 @@ int RunFind(CliContext& c, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   const std::string interface_name = options->Get("--interface").value_or("");
-  int only = 0;
-  if (!interface_name.empty()) {
-    const auto index = InterfaceIndex(c, interface_name);
-    if (!index) return kExitUsage;
-    only = *index;
-  }
+  const std::optional<int> only = OnlyInterface(c, interface_name);
+  if (!only) return kExitUsage;
   const auto local_text = LocalText(c, interface_name);
   if (!local_text) {
     *c.err << kNoNetwork << "\n";
     return kExitNotFound;
   }
-  const discovery::FinderResult result = Discover(c, *local_text, only, true);
+  const discovery::FinderResult result = Discover(c, *local_text, *only, true);
   *c.out << FormatDevices(Reported(c, result), format);
   *c.err << result.devices.size() << " devices (" << result.requests_sent << " requests, "
          << result.answers << " answers)\n";

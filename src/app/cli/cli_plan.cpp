@@ -217,12 +217,8 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
   }
   const config::SitePlan& plan = std::get<config::SitePlan>(parsed);
   const std::string interface_name = o->Get("--interface").value_or("");
-  int only = 0;
-  if (!interface_name.empty()) {
-    const auto index = InterfaceIndex(c, interface_name);
-    if (!index) return kExitUsage;
-    only = *index;
-  }
+  const std::optional<int> only = OnlyInterface(c, interface_name);
+  if (!only) return kExitUsage;
   std::optional<std::string> password;
   if (apply) {
     password = ReadPassword(c, o->Get("--password-file"));
@@ -234,7 +230,7 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
     return kExitNotFound;
   }
 
-  const discovery::FinderResult found = Discover(c, *local_text, only);
+  const discovery::FinderResult found = Discover(c, *local_text, *only);
   const CheckResult checked = Check(c, plan, found);
   PrintCheck(*c.out, checked);
   if (!apply) {
@@ -265,7 +261,7 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
                          << "\n";
                 });
 
-  const discovery::FinderResult after = Discover(c, *local_text, only);
+  const discovery::FinderResult after = Discover(c, *local_text, *only);
   std::vector<ReportRow> report;
   size_t verified_count = 0, planned = 0;
   for (size_t i = 0; i < checked.rows.size(); ++i) {

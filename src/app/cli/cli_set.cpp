@@ -80,12 +80,8 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
     request = exchange::StaticSettings{*address, *gateway, *mask};
   }
   const std::string interface_name = o->Get("--interface").value_or("");
-  int only = 0;
-  if (!interface_name.empty()) {
-    const auto index = InterfaceIndex(c, interface_name);
-    if (!index) return kExitUsage;
-    only = *index;
-  }
+  const std::optional<int> only = OnlyInterface(c, interface_name);
+  if (!only) return kExitUsage;
   const auto password = ReadPassword(c, o->Get("--password-file"));
   if (!password) return kExitUsage;
   const auto local_text = LocalText(c, interface_name);
@@ -94,7 +90,7 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
     return kExitNotFound;
   }
 
-  const discovery::FinderResult before = Discover(c, *local_text, only);
+  const discovery::FinderResult before = Discover(c, *local_text, *only);
   const discovery::FoundDevice* device = FindMac(before, *mac);
   if (device == nullptr) {
     *c.err << "ardvix set: " << *mac << " did not answer on the segment (" << before.devices.size()
@@ -116,7 +112,7 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
   if (outcome.result == exchange::Result::kChanged ||
       outcome.result == exchange::Result::kSentUnconfirmed) {
     // Where does it answer now?
-    const discovery::FinderResult after = Discover(c, *local_text, only);
+    const discovery::FinderResult after = Discover(c, *local_text, *only);
     const discovery::FoundDevice* now = FindMac(after, *mac);
     const bool listed_as_planned = now != nullptr && (dhcp ? now->record.bootProto == "dhcp"
                                                            : now->record.ipAddress == target);
