@@ -24,7 +24,6 @@ class XmlTreeBuilder {
   // Character data inside the innermost open element (nothing outside the root).
   void AddText(const std::string& text);
 
-  const std::string& error() const { return error_; }
   // The finished document: its root, or the refusal (the first error, or no root at all).
   XmlParseResult Finish();
 
