@@ -12,6 +12,7 @@ FLOORS = [
     {"platform"},
     {"protocol", "ui"},
     {"exchange", "nettools", "discovery", "config"},
+    {"site"},
     {"window"},
     {"app"},
 ]

@@ -1,0 +1,1 @@
+#include "site/address_rule.h"

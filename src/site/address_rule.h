@@ -1,0 +1,3 @@
+#pragma once
+
+namespace ardvix::site {}  // namespace ardvix::site

@@ -1,0 +1,1 @@
+#include "site/csv_text.h"

@@ -1,0 +1,1 @@
+#include "site/terminal_text.h"
