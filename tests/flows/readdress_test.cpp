@@ -64,7 +64,8 @@ class ReaddressTest : public MainWindowTest {
     return out;
   }
   // The last request of that word to camera `camera` (1..4, MAC 00:11:22:33:44:0<camera>).
-  std::optional<platform::headless::SentDatagram> RequestTo(const std::string& word, int camera) const {
+  std::optional<platform::headless::SentDatagram> RequestTo(const std::string& word,
+                                                            int camera) const {
     std::optional<platform::headless::SentDatagram> last;
     const std::string mac = "MAC00:11:22:33:44:0" + std::to_string(camera);
     for (const auto& s : SentWord(word)) {
@@ -332,6 +333,60 @@ TEST_F(ReaddressTest, AnImportedPlanGivesEachCameraItsRow) {
       << Boxes()[0];
 }
 
+// The first camera's MAC also answers from 10.1.1.31; the second camera's plan row holds an
+// address no camera can hold. Neither is sent anything; the third is changed.
+TEST_F(ReaddressTest, ACloneAndARowThatBreaksTheAddressRuleAreRefusedOneByOne) {
+  const auto plan = std::filesystem::current_path() / "plan.csv";
+  std::ofstream(plan) << "MAC,address,mask,gateway\n"
+                         "00:11:22:33:44:01,10.1.3.10,255.255.255.0,10.1.3.1\n"
+                         "00:11:22:33:44:02,224.1.3.11,255.255.255.0,224.1.3.1\n"
+                         "00:11:22:33:44:03,10.1.3.12,255.255.255.0,10.1.3.1\n";
+  const std::string clone = "Refused: one MAC at 10.1.1.21 and 10.1.1.31";
+  for (const bool from_plan : {false, true}) {
+    SCOPED_TRACE(from_plan ? "plan" : "range");
+    env.network.ClearSent();
+    RunWindow([&](HeadlessWindow& w) {
+      ListCameras(w);
+      env.network.Deliver(
+          DiscoveryPort(),
+          Announcement({"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"},
+                       kLocal),
+          "10.1.1.31", 7005, 3);
+      env.backend.Pump();
+      env.network.ClearSent();
+      OpenDialog(w, {0, 1, 2}, [&](HeadlessWindow& d) {
+        if (from_plan) {
+          env.backend.open_file_answer = plan.string();
+          ASSERT_TRUE(d.Click(IDC_RA_IMPORT));
+          d.TypeText(IDC_RA_PASSWORD, "pw");
+        } else {
+          Fill(d, "10.1.2.150");
+        }
+        ASSERT_TRUE(d.Click(IDC_RA_START));
+        const auto& targets = pinger().batch_jobs.at(0).targets;
+        if (from_plan) EXPECT_EQ(targets, std::vector<uint32_t>{Ip(10, 1, 3, 12)});
+        pinger().FinishBatch(std::string(targets.size(), 'f'));
+        env.backend.Pump();
+        EXPECT_FALSE(RequestTo("pwconfirm", 1));
+        AnswerCredential(3, "OK");
+        if (!from_plan) AnswerCredential(2, "OK");
+        AnswerAddressSet(3);
+        if (!from_plan) AnswerAddressSet(2);
+        EXPECT_EQ(Column(d, kRaResultColumn),
+                  (std::vector<std::string>{
+                      clone,
+                      from_plan ? "Refused: the address 224.1.3.11 is a multicast address, which "
+                                  "no device can hold"
+                                : "Changed",
+                      "Changed"}));
+        if (from_plan) EXPECT_FALSE(RequestTo("pwconfirm", 2));
+        d.PressEscape();
+      });
+      w.Click(IDOK_EXIT);
+    });
+  }
+}
+
 struct Refusal {
   const char* name;
   std::string first, mask;
@@ -364,6 +419,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BlankMask", "10.1.2.150", "", "Incorrect network configuration"},
         Refusal{"MaskWithAHole", "10.1.2.150", "255.0.255.0", "Incorrect network configuration"},
         Refusal{"FirstPartZero", "0.1.2.150", "255.255.255.0", "Incorrect network configuration"},
+        Refusal{"FirstMulticast", "224.1.2.150", "255.255.0.0", "Incorrect network configuration"},
+        Refusal{"GatewayOutsideTheSubnet", "10.2.2.150", "255.255.0.0",
+                "Incorrect network configuration"},
+        Refusal{"RangeReachesTheGateway", "10.1.1.253", "255.255.0.0",
+                "The 3 addresses from 10.1.1.253 reach the gateway 10.1.1.254. Nothing was sent."},
         Refusal{
             "RangeReachesTheBroadcastAddress", "10.1.2.253", "255.255.255.0",
             "The 3 addresses from 10.1.2.253 leave the subnet of mask 255.255.255.0 or reach its "
