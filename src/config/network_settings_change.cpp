@@ -128,8 +128,11 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
       return std::nullopt;
     }
     operation.request = settings;
-    // The device's own address answers: a change of only its mask or gateway is not probed.
-    if (platform::ParseDottedQuad(device.row.ipAddress) == settings.address)
+    // A device of static settings answers on its own address: a change of only its mask or
+    // gateway is not probed. A DHCP device's address is its lease, which a static change
+    // would make its own: that is probed, and the device answering refuses it.
+    if (device.row.bootProto == "static" &&
+        platform::ParseDottedQuad(device.row.ipAddress) == settings.address)
       operation.probe_target.clear();
   } else {
     operation.request = exchange::DhcpSettings{};

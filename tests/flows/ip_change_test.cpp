@@ -337,6 +337,24 @@ TEST_F(IpChangeTest, KeepingTheDevicesOwnAddressIsNotProbed) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A DHCP device loaded while the mode is still static: its leased address, which the form
+// shows, is probed, and the device itself answers.
+TEST_F(IpChangeTest, ADhcpDevicesLeasedAddressIsStillProbed) {
+  RunWindow([&](HeadlessWindow& w) {
+    ListAndSelect(w, 1);
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    AnswerCredential("OK");
+    ASSERT_EQ(pinger().jobs.size(), 1u);
+    EXPECT_EQ(pinger().jobs[0].target, "10.1.1.22");
+    FinishProbe({WM_PING_REPLY, WM_PING_REPLY});
+    EXPECT_TRUE(SentWord("ipaddrset").empty());
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"Input address is occupied Please check it again. ~!"});
+}
+
 // One MAC from two addresses: one row, marked, and no change for it, also once "List Clear"
 // has emptied the list.
 TEST_F(IpChangeTest, AMacHeardFromTwoAddressesIsMarkedAndNotChanged) {
