@@ -71,7 +71,6 @@ IDC_DEVICE_LIST = 1005
 IDC_IP_CHANGE = 1006
 IDC_IP_ADDRESS = 1017
 IDC_GATEWAY = 1018
-IDC_SUBNET_MASK = 1019
 IDC_MAC = 1024
 IDC_PASSWORD = 1027
 IDC_PING = 1028
@@ -677,9 +676,9 @@ def other_subnet(lab):
     mac = STATIC_CAMERA[1]
     lab.load_device(FREE_ADDRESS, mac)
     lab.probe("settext", CAPTION, str(IDC_PASSWORD), "1234")
-    # The new subnet's own gateway and mask: the address rule refuses a gateway outside it.
+    # A gateway of the new subnet (10.99.0.0/16 with the camera's mask): the address rule
+    # refuses one outside it.
     lab.probe("setip", CAPTION, str(IDC_GATEWAY), OTHER_GATEWAY)
-    lab.probe("setip", CAPTION, str(IDC_SUBNET_MASK), "255.255.255.0")
     changes_before = len(lab.requests("ipaddrset"))
 
     def refused(name, address, expected):
