@@ -1,7 +1,10 @@
 #include "config/network_settings_change.h"
 
+#include <algorithm>
+
 #include "config/device_password.h"
 #include "config/readdress_plan.h"
+#include "discovery/heard_addresses.h"
 #include "platform/arp_cache_flush.h"
 #include "platform/host_info.h"
 #include "ui/control_ids.h"
@@ -42,6 +45,19 @@ void NetworkSettingsChange::Refuse(const std::string& text, bool with_status) {
   if (with_status) state_.out->SetStatus(text);
 }
 
+std::vector<std::string> NetworkSettingsChange::AddressesOfMac() const {
+  const SelectedDevice& device = state_.device;
+  std::vector<std::string> heard = list_.AddressesOf(device.mac);
+  // What the list knew when the row was loaded counts too: "List Clear" or a new discovery
+  // may have emptied the list since.
+  if (discovery::MacKey(device.row.macAddress) == discovery::MacKey(device.mac)) {
+    for (const std::string& address : device.heard_at) {
+      if (std::find(heard.begin(), heard.end(), address) == heard.end()) heard.push_back(address);
+    }
+  }
+  return heard;
+}
+
 void NetworkSettingsChange::OnIpChange() {
   state_.shell->Run(platform::kArpFlushCommand);
   state_.out->SetStatus(kChanging);
@@ -74,6 +90,10 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
   platform::Window& w = *state_.window;
   state_.forms->SaveDataExchange();
   const SelectedDevice& device = state_.device;
+  if (const auto heard = AddressesOfMac(); heard.size() > 1) {
+    state_.out->ShowMessage(discovery::CloneRefusal(heard));
+    return std::nullopt;
+  }
 
   const platform::IpAddressParts address = w.GetIpAddress(IDC_IP_ADDRESS);
   if (address.filled == 0) {
@@ -98,11 +118,22 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
       }
       *fields[i] = *value;
     }
+    if (const auto refusal = settings_check_(settings.address, settings.mask, settings.gateway)) {
+      state_.out->AppendLine("Not sent: " + *refusal + ".");
+      state_.out->ShowMessage(kIncorrectConfiguration);
+      return std::nullopt;
+    }
     if (device.mac.empty()) {
       state_.out->ShowMessage(kNoMac);
       return std::nullopt;
     }
     operation.request = settings;
+    // A device of static settings answers on its own address: a change of only its mask or
+    // gateway is not probed. A DHCP device's address is its lease, which a static change
+    // would make its own: that is probed, and the device answering refuses it.
+    if (device.row.bootProto == "static" &&
+        platform::ParseDottedQuad(device.row.ipAddress) == settings.address)
+      operation.probe_target.clear();
   } else {
     operation.request = exchange::DhcpSettings{};
   }

@@ -3,11 +3,18 @@
 // confirmation, probe of the new address, "ipaddrset" or "dynamcset" and its answer), and
 // its result shown. The form is not read again: what was probed is what is sent. UI thread
 // only.
+//
+// Refused before anything is sent: static settings that break the address rule (the box
+// "Incorrect network configuration", the reason in the log), and a MAC that more than one
+// device answers with (every one of them would take the change). A change that keeps the
+// device's own address does not probe it: the device itself would answer.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "config/settings_check.h"
 #include "discovery/device_list.h"
 #include "discovery/discovery_flow.h"
 #include "exchange/exchange_engine.h"
@@ -20,10 +27,15 @@ namespace ardvix::config {
 class NetworkSettingsChange : private exchange::ExchangeListener {
  public:
   // Works on the main window's state, its device list and discovery flow; engine runs the
-  // operation. Owns none of them.
+  // operation. Owns none of them. settings_check: the address rule static settings must pass.
   NetworkSettingsChange(ui::MainWindowState& state, discovery::DeviceList& list,
-                        discovery::DiscoveryFlow& discovery, exchange::ExchangeEngine& engine)
-      : state_(state), list_(list), discovery_(discovery), engine_(engine) {}
+                        discovery::DiscoveryFlow& discovery, exchange::ExchangeEngine& engine,
+                        StaticSettingsCheck settings_check)
+      : state_(state),
+        list_(list),
+        discovery_(discovery),
+        engine_(engine),
+        settings_check_(std::move(settings_check)) {}
 
   // Button 1006.
   void OnIpChange();
@@ -33,6 +45,8 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
   std::optional<exchange::Operation> CaptureOperation(const std::string& typed_password,
                                                       bool skip_confirmation);
   void Refuse(const std::string& text, bool with_status);
+  // Every address the MAC about to be sent answered from: more than one is a refusal.
+  std::vector<std::string> AddressesOfMac() const;
   void ListAgain();
 
   // exchange::ExchangeListener
@@ -44,6 +58,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
   discovery::DeviceList& list_;
   discovery::DiscoveryFlow& discovery_;
   exchange::ExchangeEngine& engine_;
+  StaticSettingsCheck settings_check_;
 };
 
 }  // namespace ardvix::config

@@ -9,6 +9,7 @@
 
 #include "config/readdress_plan.h"
 #include "config/readdress_template.h"
+#include "discovery/heard_addresses.h"
 #include "nettools/batch_probe.h"
 #include "nettools/ping_messages.h"
 #include "platform/arp_cache_flush.h"
@@ -25,6 +26,15 @@ constexpr const char* kIncorrectConfiguration = "Incorrect network configuration
 constexpr const char* kInputPassword = "Input Password ~!";
 constexpr const char* kUnsendablePasswordText =
     "The password holds characters that cannot be sent to the device.";
+
+// The result of a camera whose MAC more than one device answers with; empty for one that
+// is the only device with its MAC.
+std::string CloneResult(const ReaddressCamera& camera) {
+  if (camera.also_at.empty()) return {};
+  std::vector<std::string> all{camera.address};
+  all.insert(all.end(), camera.also_at.begin(), camera.also_at.end());
+  return "Refused: one MAC at " + discovery::AddressList(all);
+}
 
 void FillField(platform::Window& w, int id, const std::string& dotted) {
   if (const auto a = platform::ParseDottedQuad(dotted)) {
@@ -139,6 +149,11 @@ void CReaddressDlg::OnStart() {
     w.MessageBox(kIncorrectConfiguration);
     return;
   }
+  if (const auto refusal = c_.settings_check(*first, *mask, *gateway)) {
+    SetStatus("Not started: " + *refusal + ".");
+    w.MessageBox(kIncorrectConfiguration);
+    return;
+  }
   const auto password = CheckedPassword();
   if (!password) return;
 
@@ -157,7 +172,21 @@ void CReaddressDlg::OnStart() {
       return;
     }
   }
+  for (const uint32_t a : draft) {
+    if (a == *gateway) {
+      w.MessageBox("The " + std::to_string(c_.cameras.size()) + " addresses from " +
+                   platform::DottedQuad(*first) + " reach the gateway " +
+                   platform::DottedQuad(*gateway) + ". Nothing was sent.");
+      return;
+    }
+    if (const auto refusal = c_.settings_check(a, *mask, *gateway)) {
+      w.MessageBox("The addresses from " + platform::DottedQuad(*first) +
+                   " cannot be given to the cameras: " + *refusal + ". Nothing was sent.");
+      return;
+    }
+  }
   for (size_t i = 0; i < draft.size(); ++i) {
+    if (!c_.cameras[i].also_at.empty()) continue;  // refused when the probe is done
     rows_[i].new_address = platform::DottedQuad(draft[i]);
     rows_[i].result = "";
     w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
@@ -221,11 +250,28 @@ void CReaddressDlg::ImportPlan() {
             " cameras have a row in it.");
 }
 
+std::string CReaddressDlg::PlanRefusal(size_t camera) const {
+  const auto& row = planned_[camera];
+  if (!row) return "Not in the plan";
+  if (std::string clone = CloneResult(c_.cameras[camera]); !clone.empty()) return clone;
+  if (row->dhcp) return {};
+  if (const auto refusal = c_.settings_check(row->address, row->mask, row->gateway))
+    return "Refused: " + *refusal;
+  return {};
+}
+
+bool CReaddressDlg::PlanProbes(size_t camera) const {
+  const auto& row = planned_[camera];
+  // A camera's own address answers; an address that is refused is not probed either.
+  return row && !row->dhcp && PlanRefusal(camera).empty() &&
+         platform::ParseDottedQuad(c_.cameras[camera].address) != row->address;
+}
+
 void CReaddressDlg::StartFromPlan(const std::string& password) {
   settings_.password = password;
   probed_.clear();
   for (size_t i = 0; i < c_.cameras.size(); ++i) {
-    if (planned_[i] && !planned_[i]->dhcp) probed_.push_back(planned_[i]->address);
+    if (PlanProbes(i)) probed_.push_back(planned_[i]->address);
   }
   EnableInputs(false);
   probing_ = true;
@@ -249,19 +295,20 @@ std::vector<BatchCamera> CReaddressDlg::PlannedCameras(
     BatchCamera batch_camera{camera.mac, camera.id, camera.address, camera.web_port,
                              camera.interface_index};
     const auto& row = planned_[i];
-    if (!row) {
-      batch_camera.skipped = "Not in the plan";
+    const bool probed = PlanProbes(i);
+    const auto verdict = !probed                         ? nettools::ProbeVerdict::kFree
+                         : probe_index < verdicts.size() ? verdicts[probe_index]
+                                                         : nettools::ProbeVerdict::kNotProbed;
+    probe_index += probed;
+    if (std::string refusal = PlanRefusal(i); !refusal.empty()) {
+      batch_camera.skipped = std::move(refusal);
     } else if (row->dhcp) {
       batch_camera.dhcp = true;
     } else {
-      const auto verdict = probe_index < verdicts.size() ? verdicts[probe_index]
-                                                         : nettools::ProbeVerdict::kNotProbed;
-      ++probe_index;
-      const bool own = platform::ParseDottedQuad(camera.address) == row->address;
       const bool twice = std::find(given.begin(), given.end(), row->address) != given.end();
       if (twice) {
         batch_camera.skipped = "Planned twice, skipped";
-      } else if (own || verdict == nettools::ProbeVerdict::kFree) {
+      } else if (verdict == nettools::ProbeVerdict::kFree) {
         batch_camera.new_address = row->address;
         batch_camera.mask = row->mask;
         batch_camera.gateway = row->gateway;
@@ -315,7 +362,10 @@ void CReaddressDlg::OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdi
     wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
     BatchCamera batch_camera{camera.mac,      camera.id, camera.address,
                              camera.web_port, segment,   address};
-    if (!same_segment) {
+    if (const std::string clone = CloneResult(camera); !clone.empty()) {
+      batch_camera.new_address = 0;
+      batch_camera.skipped = clone;
+    } else if (!same_segment) {
       batch_camera.skipped = "Other segment, skipped";
     } else if (address == 0 && any_not_probed) {
       batch_camera.skipped = "Not probed, skipped";

@@ -5,6 +5,9 @@
 // cameras are changed one after the other (ReaddressBatch). The results table shows each
 // camera's old and new address and result; afterwards discovery runs again in the main
 // window and the results can be saved as CSV.
+//
+// Nothing is sent to a camera whose MAC more than one device answers with (every one of them
+// would take the change), nor with settings that break the address rule.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 
 #include "config/readdress_batch.h"
 #include "config/readdress_csv.h"
+#include "config/settings_check.h"
 #include "config/site_plan.h"
 #include "nettools/batch_probe.h"
 #include "nettools/ping_worker.h"
@@ -33,6 +37,8 @@ namespace ardvix::config {
 struct ReaddressCamera {
   std::string mac, id, address, gateway, netmask, web_port;  // the device's bytes
   int interface_index = 0;  // the PC's interface it answered on (0: not known)
+  // The other addresses its MAC answered from: not empty when more than one device has it.
+  std::vector<std::string> also_at;
 };
 
 struct ReaddressContext {
@@ -44,6 +50,7 @@ struct ReaddressContext {
   std::function<std::string_view()> local_text;
   std::function<void()> rediscover;      // lists the devices again, in the main window
   std::vector<ReaddressCamera> cameras;  // in list order
+  StaticSettingsCheck settings_check;    // the address rule; required
   // Copies and deadlines of each camera's requests (credential check, then the change).
   exchange::Timings timings;
 };
@@ -70,6 +77,10 @@ class CReaddressDlg : public ui::DialogBase {
   void ImportPlan();
   void StartFromPlan(const std::string& password);
   std::vector<BatchCamera> PlannedCameras(const std::vector<nettools::ProbeVerdict>& verdicts);
+  // Why an imported plan's row is not given to the camera; empty when it may be.
+  std::string PlanRefusal(size_t camera) const;
+  // Whether the camera's planned address is probed before it is given.
+  bool PlanProbes(size_t camera) const;
   std::optional<std::string> CheckedPassword();
   void OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdicts);
   void SetResult(size_t camera, const std::string& result);

@@ -22,6 +22,7 @@ void DeviceFinder::Start(std::string local_text, std::function<void(const Finder
   local_text_ = std::move(local_text);
   done_ = std::move(done);
   result_ = {};
+  heard_.Clear();
   request_.assign(protocol::kFrameLength, 0);
   protocol::BuildFrame(request_, protocol::kCmdDiscover, {local_text_});
   socket_ = udp_.CreateUdpSocket();
@@ -78,7 +79,7 @@ void DeviceFinder::OnReadable() {
   }
   ++result_.answers;
   Add({protocol::ParseAnnouncement(buffer, r.source_address), r.interface_index,
-       kFoundByAnnouncement});
+       kFoundByAnnouncement, {}});
   AnswerSeen();
 }
 
@@ -93,11 +94,10 @@ void DeviceFinder::AnswerSeen() {
 }
 
 void DeviceFinder::Add(FoundDevice found) {
-  const auto key = ParseMac(found.record.macAddress);
+  heard_.Note(found.record.macAddress, found.record.ipAddress);
+  const std::string key = MacKey(found.record.macAddress);
   for (FoundDevice& d : result_.devices) {
-    const bool same =
-        key ? ParseMac(d.record.macAddress) == key : d.record.macAddress == found.record.macAddress;
-    if (!same) continue;
+    if (MacKey(d.record.macAddress) != key) continue;
     // The same device by the other protocol: an announced record wins over an ONVIF one.
     if ((d.found_by & found.found_by) == 0) {
       if (found.found_by == kFoundByAnnouncement) {
@@ -157,6 +157,8 @@ void DeviceFinder::Finish() {
   running_ = false;
   socket_->Close();
   if (onvif_) onvif_->Close();
+  for (FoundDevice& d : result_.devices)
+    d.also_at = heard_.Others(d.record.macAddress, d.record.ipAddress);
   if (done_) done_(result_);
 }
 

@@ -8,6 +8,9 @@
 // the ONVIF devices that answer into the list by MAC (onvif_probe.h); it then also waits for
 // the MACs it is still looking up (a bounded wait).
 //
+// A MAC that answers from more than one address stays one device, the first answer's, with
+// the other addresses in also_at (heard_addresses.h): no change may be sent to it.
+//
 // Threads: the loop's thread only.
 #pragma once
 
@@ -19,6 +22,7 @@
 
 #include "discovery/answer_settling.h"
 #include "discovery/found_by.h"
+#include "discovery/heard_addresses.h"
 #include "discovery/onvif_probe.h"
 #include "platform/timer_service.h"
 #include "platform/udp_socket.h"
@@ -30,6 +34,8 @@ struct FoundDevice {
   protocol::DeviceRecord record;            // the announced texts, as the device sent them
   int interface_index = 0;                  // the PC's interface it answered on
   uint8_t found_by = kFoundByAnnouncement;  // FoundBy bits
+  // The other addresses the same MAC answered from: more than one device answers with it.
+  std::vector<std::string> also_at;
   // An ONVIF-only device: the record holds its address, MAC, name and hardware (in id, as
   // UTF-8) and its XAddr's port (in webPort).
 };
@@ -73,6 +79,7 @@ class DeviceFinder {
   std::string local_text_;
   std::function<void(const FinderResult&)> done_;
   FinderResult result_;
+  HeardAddresses heard_;
   AnswerSettling settling_;
   int copies_left_ = 0;
   bool first_answer_seen_ = false;

@@ -1,7 +1,5 @@
 #include "discovery/device_list.h"
 
-#include <cstdio>
-
 #include "discovery/mac_vendor.h"
 #include "platform/text_codec.h"
 
@@ -39,28 +37,13 @@ std::string DeviceList::Key(std::string_view text) {
   return key;
 }
 
-std::string DeviceList::MacKey(std::string_view text) {
-  // One device, one key: "00-1a-..." and "00:1A:..." name the same MAC.
-  if (text.size() <= kComparedChars) {
-    if (const auto bits = ParseMac(text)) {
-      char canonical[18];
-      std::snprintf(
-          canonical, sizeof canonical, "%02x:%02x:%02x:%02x:%02x:%02x",
-          static_cast<unsigned>((*bits >> 40) & 0xFF), static_cast<unsigned>((*bits >> 32) & 0xFF),
-          static_cast<unsigned>((*bits >> 24) & 0xFF), static_cast<unsigned>((*bits >> 16) & 0xFF),
-          static_cast<unsigned>((*bits >> 8) & 0xFF), static_cast<unsigned>(*bits & 0xFF));
-      return canonical;
-    }
-  }
-  return Key(text);
-}
-
 int DeviceList::Append(const protocol::DeviceRecord& record, std::vector<std::string> shown,
                        int interface_index, uint8_t found_by) {
   std::string vendor = InstalledVendors().Lookup(record.macAddress);
   shown.push_back(vendor);
   shown.push_back(FoundByText(found_by));
   const int row = window_.AppendRow(list_id_, shown);
+  heard_.Note(record.macAddress, record.ipAddress);
   rows_.push_back(record);
   first_row_by_mac_.emplace(MacKey(record.macAddress), static_cast<int>(rows_.size()) - 1);
   interface_by_row_.push_back(interface_index);
@@ -69,11 +52,25 @@ int DeviceList::Append(const protocol::DeviceRecord& record, std::vector<std::st
   return row;
 }
 
+void DeviceList::NoteAddress(int row, const std::string& address) {
+  const size_t before = heard_.Of(rows_[static_cast<size_t>(row)].macAddress).size();
+  heard_.Note(rows_[static_cast<size_t>(row)].macAddress, address);
+  if (heard_.Of(rows_[static_cast<size_t>(row)].macAddress).size() != before) ShowAddress(row);
+}
+
+void DeviceList::ShowAddress(int row) {
+  const protocol::DeviceRecord& record = rows_[static_cast<size_t>(row)];
+  std::string shown = platform::Cp949ToUtf8(record.ipAddress);
+  const std::vector<std::string> others = RowAlsoAt(row);
+  if (!others.empty()) shown += " (MAC also at " + AddressList(others) + ")";
+  window_.SetCellText(list_id_, row, 0, shown);
+}
+
 void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interface_index) {
   const int known = FindRowByText(kMacColumn, record.macAddress);
   if (known >= 0) {
     const auto at = static_cast<size_t>(known);
-    if (found_by_row_[at] != kFoundByOnvif) return;
+    if (found_by_row_[at] != kFoundByOnvif) return NoteAddress(known, record.ipAddress);
     // The device WS-Discovery found announces itself too: its row takes what it announced.
     rows_[at] = record;
     interface_by_row_[at] = interface_index;
@@ -84,6 +81,8 @@ void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interfac
                           platform::Cp949ToUtf8(cells[static_cast<size_t>(column)]));
     }
     window_.SetCellText(list_id_, known, kFoundByColumn, FoundByText(found_by_row_[at]));
+    heard_.Note(record.macAddress, record.ipAddress);
+    ShowAddress(known);
     return;
   }
   std::vector<std::string> shown;
@@ -96,6 +95,7 @@ void DeviceList::AddOnvifRow(const OnvifDevice& device) {
   const int known = FindRowByText(kMacColumn, device.mac);
   if (known >= 0) {
     const auto at = static_cast<size_t>(known);
+    NoteAddress(known, device.address);
     if ((found_by_row_[at] & kFoundByOnvif) != 0) return;
     found_by_row_[at] |= kFoundByOnvif;
     window_.SetCellText(list_id_, known, kFoundByColumn, FoundByText(found_by_row_[at]));
@@ -136,6 +136,7 @@ void DeviceList::DeleteAllRows() {
   interface_by_row_.clear();
   found_by_row_.clear();
   vendor_by_row_.clear();
+  heard_.Clear();
 }
 
 int DeviceList::RowInterface(int row) const {
@@ -151,6 +152,16 @@ uint8_t DeviceList::RowFoundBy(int row) const {
 std::string DeviceList::RowVendor(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= vendor_by_row_.size()) return {};
   return vendor_by_row_[static_cast<size_t>(row)];
+}
+
+std::vector<std::string> DeviceList::RowAlsoAt(int row) const {
+  if (row < 0 || row >= RowCount()) return {};
+  const protocol::DeviceRecord& record = rows_[static_cast<size_t>(row)];
+  return heard_.Others(record.macAddress, record.ipAddress);
+}
+
+std::vector<std::string> DeviceList::AddressesOf(std::string_view mac) const {
+  return heard_.Of(mac);
 }
 
 protocol::DeviceRecord DeviceList::Record(int row) const {

@@ -12,6 +12,10 @@
 // its address, MAC, name and hardware (in the ID cell) and the web port of its XAddr; the
 // other cells stay empty. When the same device also announces itself, its row takes the
 // announced texts and becomes an ordinary row that the operator can select.
+//
+// A MAC heard from a second address stays one row, the first answer's, and its address cell
+// says where else the MAC answers (heard_addresses.h): a change sent to that MAC would reach
+// every one of those devices, so the flows that change a device ask RowAlsoAt first.
 #pragma once
 
 #include <array>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "discovery/found_by.h"
+#include "discovery/heard_addresses.h"
 #include "discovery/onvif_probe.h"
 #include "platform/window.h"
 #include "protocol/device_record.h"
@@ -66,10 +71,17 @@ class DeviceList {
   bool IsOnvifOnly(int row) const { return RowFoundBy(row) == kFoundByOnvif; }
   // The vendor shown for the row.
   std::string RowVendor(int row) const;
+  // The other addresses the row's MAC answered from since the list was last emptied: empty
+  // for a device of its own, not empty for a MAC that more than one device answers with.
+  std::vector<std::string> RowAlsoAt(int row) const;
+  // Every address a MAC answered from since the list was last emptied, the row's first.
+  std::vector<std::string> AddressesOf(std::string_view mac) const;
 
  private:
   static std::string Key(std::string_view text);
-  static std::string MacKey(std::string_view text);
+  // Notes where the row's MAC answered from and shows the other addresses in its address cell.
+  void NoteAddress(int row, const std::string& address);
+  void ShowAddress(int row);
   int Append(const protocol::DeviceRecord& record, std::vector<std::string> shown,
              int interface_index, uint8_t found_by);
 
@@ -80,6 +92,7 @@ class DeviceList {
   std::vector<int> interface_by_row_;  // rows are only appended or all deleted
   std::vector<uint8_t> found_by_row_;
   std::vector<std::string> vendor_by_row_;
+  HeardAddresses heard_;
 };
 
 }  // namespace ardvix::discovery

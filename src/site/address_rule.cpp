@@ -1,1 +1,90 @@
 #include "site/address_rule.h"
+
+#include "config/readdress_plan.h"
+#include "platform/host_info.h"
+
+namespace ardvix::site {
+
+namespace {
+
+using platform::DottedQuad;
+
+AddressCheck Refused(AddressVerdict verdict, std::string message) {
+  return {verdict, std::move(message)};
+}
+
+}  // namespace
+
+const char* NonUnicastKind(uint32_t address) {
+  const uint32_t first = address >> 24;
+  if (address == 0xFFFFFFFFu) return "the limited broadcast address";
+  if (first == 0) return "an address of \"this network\" (0.0.0.0/8)";
+  if (first == 127) return "a loopback address";
+  if (first >= 224 && first <= 239) return "a multicast address";
+  if (first >= 240) return "a reserved address (240.0.0.0/4)";
+  return nullptr;
+}
+
+AddressCheck CheckStaticSettings(uint32_t address, uint32_t mask, uint32_t gateway) {
+  // Two host addresses at least: a /31 has only its network and broadcast address.
+  if (!config::IsUsableNetmask(mask) || ~mask < 3) {
+    return Refused(AddressVerdict::kBadMask,
+                   "the mask " + DottedQuad(mask) +
+                       " is not a usable subnet mask (its one bits must be contiguous from the "
+                       "top and leave room for at least two hosts)");
+  }
+  const uint32_t network = address & mask;
+  const uint32_t broadcast = network | ~mask;
+  const std::string subnet = DottedQuad(network) + "/" + DottedQuad(mask);
+  if (const char* kind = NonUnicastKind(address)) {
+    return Refused(
+        AddressVerdict::kAddressNotUnicast,
+        "the address " + DottedQuad(address) + " is " + kind + ", which no device can hold");
+  }
+  if (address == network) {
+    return Refused(AddressVerdict::kAddressIsNetwork, "the address " + DottedQuad(address) +
+                                                          " is the network address of its subnet " +
+                                                          subnet + ", not a host address");
+  }
+  if (address == broadcast) {
+    return Refused(AddressVerdict::kAddressIsBroadcast,
+                   "the address " + DottedQuad(address) +
+                       " is the broadcast address of its subnet " + subnet +
+                       ", not a host address");
+  }
+  if (const char* kind = NonUnicastKind(gateway)) {
+    return Refused(
+        AddressVerdict::kGatewayNotUnicast,
+        "the gateway " + DottedQuad(gateway) + " is " + kind + ", which no router can hold");
+  }
+  if ((gateway & mask) != network) {
+    return Refused(AddressVerdict::kGatewayOutsideSubnet,
+                   "the gateway " + DottedQuad(gateway) + " is outside the subnet " + subnet +
+                       " of the address " + DottedQuad(address));
+  }
+  if (gateway == network) {
+    return Refused(AddressVerdict::kGatewayIsNetwork, "the gateway " + DottedQuad(gateway) +
+                                                          " is the network address of the subnet " +
+                                                          subnet + ", not a host address");
+  }
+  if (gateway == broadcast) {
+    return Refused(AddressVerdict::kGatewayIsBroadcast,
+                   "the gateway " + DottedQuad(gateway) +
+                       " is the broadcast address of the subnet " + subnet +
+                       ", not a host address");
+  }
+  if (gateway == address) {
+    return Refused(AddressVerdict::kGatewayIsAddress,
+                   "the gateway " + DottedQuad(gateway) + " is the device's own address");
+  }
+  return {};
+}
+
+std::optional<std::string> StaticSettingsRefusal(uint32_t address, uint32_t mask,
+                                                 uint32_t gateway) {
+  AddressCheck check = CheckStaticSettings(address, mask, gateway);
+  if (check.ok()) return std::nullopt;
+  return std::move(check.message);
+}
+
+}  // namespace ardvix::site

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/command_interpreter.h"
 #include "platform/udp_socket.h"
@@ -48,9 +49,12 @@ struct SelectedDevice {
   // the IP address is the one the device answers from.
   protocol::DeviceRecord row;
   int interface_index = 0;  // the PC's interface that row's device answered on; 0: not known
-  std::string mac;          // exchanged with box 1024
-  std::string id;           // exchanged with box 1026
-  std::string password;     // exchanged with box 1027
+  // Every address that row's MAC had answered from when it was loaded (more than one: more
+  // than one device answers with it).
+  std::vector<std::string> heard_at;
+  std::string mac;       // exchanged with box 1024
+  std::string id;        // exchanged with box 1026
+  std::string password;  // exchanged with box 1027
 };
 
 struct MainWindowState {

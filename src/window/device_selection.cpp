@@ -32,6 +32,7 @@ void DeviceSelection::LoadSelectedDevice(int row) {
   SelectedDevice& device = state_.device;
   device.row = list_.Record(row);
   device.interface_index = list_.RowInterface(row);
+  device.heard_at = list_.AddressesOf(device.row.macAddress);
   const protocol::DeviceRecord& selected = device.row;
 
   if (selected.bootProto == "static") {

@@ -8,6 +8,7 @@
 #include "nettools/ping_messages.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
+#include "site/address_rule.h"
 #include "ui/control_ids.h"
 #include "ui/notifications.h"
 #include "window/app_icon.h"
@@ -86,8 +87,8 @@ void CFinderDlg::CreateFlows() {
   change_engine_ =
       std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_, probe_.get());
   video_engine_ = std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_);
-  settings_change_ = std::make_unique<config::NetworkSettingsChange>(state_, *device_list_,
-                                                                     *discovery_, *change_engine_);
+  settings_change_ = std::make_unique<config::NetworkSettingsChange>(
+      state_, *device_list_, *discovery_, *change_engine_, site::StaticSettingsRefusal);
   ping_command_ =
       std::make_unique<nettools::PingCommand>(w, *this, *services_.shell, *services_.host);
   video_settings_ = std::make_unique<config::VideoSettings>(state_, *services_.ui, *video_engine_);

@@ -1,6 +1,7 @@
 #include "window/readdress_command.h"
 
 #include "config/readdress_dlg.h"
+#include "site/address_rule.h"
 
 namespace ardvix::window {
 
@@ -16,10 +17,12 @@ void RunReaddressDialog(platform::Window& parent, const platform::Services& serv
   context.pinger = &pinger;
   context.local_text = std::move(local_text);
   context.rediscover = std::move(rediscover);
+  context.settings_check = site::StaticSettingsRefusal;
   for (const int row : rows) {
     if (row < 0 || row >= list.RowCount()) continue;
     const auto t = list.RowTexts(row);  // address, MAC, gateway, mask, mode, ID, web port
-    context.cameras.push_back({t[1], t[5], t[0], t[2], t[3], t[6], list.RowInterface(row)});
+    context.cameras.push_back(
+        {t[1], t[5], t[0], t[2], t[3], t[6], list.RowInterface(row), list.RowAlsoAt(row)});
   }
   if (context.cameras.empty()) return;
   config::CReaddressDlg(std::move(context)).DoModal(&parent);

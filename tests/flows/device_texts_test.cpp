@@ -76,6 +76,7 @@ TEST_P(DeviceIdTest, ListShowsTheIdDecodedAndEveryRequestCarriesItsBytes) {
     w.DoubleClickList(IDC_DEVICE_LIST, 0);
 
     w.TypeText(IDC_PASSWORD, "1234");
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");  // a new address, which is probed
     w.Click(IDC_IP_CHANGE);
     const auto confirm = SentWord("pwconfirm");
     ASSERT_EQ(confirm.size(), 1u);

@@ -94,7 +94,7 @@ TEST_F(DiscoveryTest, RepeatedRequestsListLateDevicesAndChangeNothingListed) {
     FakeDevice moved = cam;  // the same device, answering a copy with other texts
     moved.id = "changed";
     moved.gateway = "192.168.0.254";
-    Answer(moved, "192.168.0.99");
+    Answer(moved, "192.168.0.21");
     FakeDevice late;
     late.mac = "00:aa:bb:cc:dd:02";
     Answer(late, "192.168.0.22");
@@ -225,13 +225,15 @@ TEST_F(DiscoveryTest, AnnouncementsBecomeRowsOnePerMacWithThePauseOnlyOnce) {
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_FIND));
     EXPECT_FALSE(w.TimerRunning(TIMER_DISCOVERY));
 
-    // The same MAC in other letter case, from another address: nothing changes.
+    // The same MAC in other letter case, from another address: a second device with that
+    // MAC. The row keeps the first one's texts and says where else the MAC answers.
     FakeDevice again = cam;
     again.mac = "00:AA:BB:CC:DD:01";
     again.boot_proto = "dhcp";
     Answer(again, "192.168.0.99");
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 1);
-    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 0), "192.168.0.21");
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 0), "192.168.0.21 (MAC also at 192.168.0.99)");
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 4), "static");
 
     FakeDevice second;
     second.mac = "00:aa:bb:cc:dd:02";

@@ -155,6 +155,7 @@ TEST_P(ForgedCredentialAnswers, OnlyTheDevicesFirstAnswerIsActedOn) {
   const CredentialBurst& c = GetParam();
   RunWindow([&](HeadlessWindow& w) {
     SelectFirstCamera(w);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");  // a new address, which is probed
     ASSERT_TRUE(w.Click(IDC_IP_CHANGE));
     const uint16_t port = SentWord("pwconfirm").at(0).local_port;
     for (const auto& [text, from] : c.answers) {
@@ -205,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileSegmentTest, SettingsAnswerBurstGivesOneNoticeThenTheDevicesVerdict) {
   RunWindow([&](HeadlessWindow& w) {
     SelectFirstCamera(w);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");  // a new address, which is probed
     w.Click(IDC_IP_CHANGE);
     env.network.Deliver(SentWord("pwconfirm").at(0).local_port, Bytes("OK"), "10.1.1.21", 7005);
     env.backend.Pump();
@@ -250,6 +252,7 @@ TEST_F(HostileSegmentTest, VideoAnswerBurstGivesOneNoticeThenTheDevicesVerdict) 
 TEST_F(HostileSegmentTest, OversizeDatagramsOnTheSettingsChannelAreLoggedAndTheAnswerCounts) {
   RunWindow([&](HeadlessWindow& w) {
     SelectFirstCamera(w);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");  // a new address, which is probed
     w.Click(IDC_IP_CHANGE);
     env.network.Deliver(SentWord("pwconfirm").at(0).local_port, Bytes("OK"), "10.1.1.21", 7005);
     env.backend.Pump();

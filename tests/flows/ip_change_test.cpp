@@ -60,9 +60,11 @@ class IpChangeTest : public MainWindowTest {
     pinger().Finish(outcomes);
     env.backend.Pump();
   }
-  // Password typed, IP Change pressed, device said "OK": the probe is running.
+  // A new address and the password typed, IP Change pressed, device said "OK": the probe is
+  // running.
   void ConfirmAndProbe(HeadlessWindow& w, int row = 0) {
     ListAndSelect(w, row);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
     w.TypeText(IDC_PASSWORD, "secret");
     w.Click(IDC_IP_CHANGE);
     AnswerCredential("OK");
@@ -74,6 +76,7 @@ class IpChangeTest : public MainWindowTest {
 TEST_F(IpChangeTest, IpChangeSendsTheCredentialRequestAndOkStartsTheProbe) {
   RunWindow([&](HeadlessWindow& w) {
     ListAndSelect(w, 0);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
     w.TypeText(IDC_PASSWORD, "secret");
     w.Click(IDC_IP_CHANGE);
     EXPECT_EQ(env.shell.commands(), std::vector<std::string>{"ip neigh flush all"});
@@ -87,7 +90,7 @@ TEST_F(IpChangeTest, IpChangeSendsTheCredentialRequestAndOkStartsTheProbe) {
     AnswerCredential("OK");
     ASSERT_EQ(pinger().jobs.size(), 1u);
     EXPECT_EQ(pinger().jobs[0].count, 2u);
-    EXPECT_EQ(pinger().jobs[0].target, "10.1.1.21");
+    EXPECT_EQ(pinger().jobs[0].target, "10.1.1.50");
     EXPECT_FALSE(env.network.IsPortOpen(requests[0].local_port));
     EXPECT_FALSE(w.IsControlEnabled(IDC_IP_CHANGE));
     w.Click(IDOK_EXIT);
@@ -163,10 +166,11 @@ TEST_F(IpChangeTest, SecondIpChangeAbandonsTheUnansweredRequest) {
 TEST_F(IpChangeTest, InitialStateDeviceInStaticModeSkipsTheConfirmation) {
   RunWindow([&](HeadlessWindow& w) {
     ListAndSelect(w, 2);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
     w.Click(IDC_IP_CHANGE);
     EXPECT_TRUE(SentWord("pwconfirm").empty());
     ASSERT_EQ(pinger().jobs.size(), 1u);
-    EXPECT_EQ(pinger().jobs[0].target, "10.1.1.23");
+    EXPECT_EQ(pinger().jobs[0].target, "10.1.1.50");
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
     EXPECT_FALSE(w.IsControlEnabled(IDC_IP_CHANGE));
     w.Click(IDOK_EXIT);
@@ -189,6 +193,7 @@ TEST_F(IpChangeTest, ProbeRunsOnTheInterfaceTheSelectedDeviceAnsweredOn) {
           5}});
     SelectRow(w, 0);
     device_address_ = "10.1.1.21";  // the credential answer comes from the device
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
     w.TypeText(IDC_PASSWORD, "secret");
     w.Click(IDC_IP_CHANGE);
     AnswerCredential("OK");
@@ -197,9 +202,10 @@ TEST_F(IpChangeTest, ProbeRunsOnTheInterfaceTheSelectedDeviceAnsweredOn) {
     FinishProbe({WM_PING_REPLY});
 
     SelectRow(w, 2);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.51");
     w.Click(IDC_IP_CHANGE);  // a device in its initial state: the probe starts at once
     ASSERT_EQ(pinger().jobs.size(), 2u);
-    EXPECT_EQ(pinger().jobs[1].target, "10.1.1.23");
+    EXPECT_EQ(pinger().jobs[1].target, "10.1.1.51");
     EXPECT_EQ(pinger().jobs[1].interface_index, 5);
     w.Click(IDOK_EXIT);
   });
@@ -296,12 +302,87 @@ TEST_P(IncompleteField, IsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Incorrect network configuration"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, IncompleteField,
-                         ::testing::Values(FieldCase{"AddressBlankPart", IDC_IP_ADDRESS,
-                                                     "10.1..50"},
-                                           FieldCase{"GatewayFirstZero", IDC_GATEWAY, "0.1.1.1"},
-                                           FieldCase{"MaskAllZero", IDC_SUBNET_MASK, "0.0.0.0"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+// The form holds 10.1.1.21/255.255.0.0, gateway 10.1.1.254, before the one field is typed;
+// settings no device can hold are refused with the same box (the address rule's own table
+// is in tests/unit).
+INSTANTIATE_TEST_SUITE_P(
+    Fields, IncompleteField,
+    ::testing::Values(FieldCase{"AddressBlankPart", IDC_IP_ADDRESS, "10.1..50"},
+                      FieldCase{"GatewayFirstZero", IDC_GATEWAY, "0.1.1.1"},
+                      FieldCase{"MaskAllZero", IDC_SUBNET_MASK, "0.0.0.0"},
+                      FieldCase{"AddressMulticast", IDC_IP_ADDRESS, "224.0.0.5"},
+                      FieldCase{"AddressSubnetBroadcast", IDC_IP_ADDRESS, "10.1.255.255"},
+                      FieldCase{"GatewayOutsideTheSubnet", IDC_GATEWAY, "10.2.0.1"},
+                      FieldCase{"GatewayIsTheAddress", IDC_GATEWAY, "10.1.1.21"},
+                      FieldCase{"MaskWithAHole", IDC_SUBNET_MASK, "255.0.255.0"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A device of static settings that keeps its address (a new gateway or mask only) answers
+// the probe itself: the change goes out unprobed.
+TEST_F(IpChangeTest, KeepingTheDevicesOwnAddressIsNotProbed) {
+  RunWindow([&](HeadlessWindow& w) {
+    ListAndSelect(w, 0);
+    w.TypeIpAddress(IDC_GATEWAY, "10.1.1.253");
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    AnswerCredential("OK");
+    EXPECT_TRUE(pinger().jobs.empty());
+    const auto sets = SentWord("ipaddrset");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].bytes, Frame("ipaddrsetMAC00:11:22:33:44:01address 10.1.1.21\n"
+                                   "gateway 10.1.1.253\nnetmask 255.255.0.0\n" +
+                                   std::string(kLocal)));
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A DHCP device loaded while the mode is still static: its leased address, which the form
+// shows, is probed, and the device itself answers.
+TEST_F(IpChangeTest, ADhcpDevicesLeasedAddressIsStillProbed) {
+  RunWindow([&](HeadlessWindow& w) {
+    ListAndSelect(w, 1);
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    AnswerCredential("OK");
+    ASSERT_EQ(pinger().jobs.size(), 1u);
+    EXPECT_EQ(pinger().jobs[0].target, "10.1.1.22");
+    FinishProbe({WM_PING_REPLY, WM_PING_REPLY});
+    EXPECT_TRUE(SentWord("ipaddrset").empty());
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"Input address is occupied Please check it again. ~!"});
+}
+
+// One MAC from two addresses: one row, marked, and no change for it, also once "List Clear"
+// has emptied the list.
+TEST_F(IpChangeTest, AMacHeardFromTwoAddressesIsMarkedAndNotChanged) {
+  const std::string refusal =
+      "More than one device answers with this camera's MAC address, at 10.1.1.21 and "
+      "10.1.1.31. A change would reach every one of them, so nothing was sent.";
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    const FakeDevice cam{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"};
+    for (const char* from : {"10.1.1.21", "10.1.1.21", "10.1.1.31"})
+      env.network.Deliver(DiscoveryPort(), Announcement(cam, kLocal), from, 7005);
+    env.backend.Pump();
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 1);
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 0), "10.1.1.21 (MAC also at 10.1.1.31)");
+    SelectRow(w, 0);
+    w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    w.Click(IDC_LIST_CLEAR);
+    w.Click(IDC_IP_CHANGE);
+    EXPECT_TRUE(env.network.sent().empty());
+    EXPECT_TRUE(pinger().jobs.empty());
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
+    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Change Fail");
+    w.Click(IDOK_EXIT);
+  });
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{refusal, refusal}));
+}
 
 TEST_F(IpChangeTest, BlankAddressFieldStopsTheProbeBeforeItStarts) {
   RunWindow([&](HeadlessWindow& w) {

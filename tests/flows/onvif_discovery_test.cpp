@@ -167,6 +167,8 @@ TEST_F(OnvifDiscoveryTest, AnAnnouncedDeviceAnsweringTheProbeLaterKeepsWhatWasSe
     ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 1);
     EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, discovery::DeviceList::kFoundByColumn), "both");
     EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, discovery::DeviceList::kIdColumn), "cam5");
+    // One device from one address, both ways: no second device with its MAC.
+    EXPECT_EQ(w.CellText(IDC_DEVICE_LIST, 0, 0), "192.168.0.105");
     EXPECT_EQ(dlg().state().device.row.Cells(), selected.Cells());
     EXPECT_EQ(w.GetText(IDC_MAC), form_mac);
     EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));

@@ -33,8 +33,9 @@ std::string Text(const platform::headless::SentDatagram& d) {
 
 class ReaddressTest : public MainWindowTest {
  protected:
-  // Four cameras on interface 3, listed at 10.1.1.21..24.
-  void ListCameras(HeadlessWindow& w) {
+  // Four cameras on interface 3, listed at 10.1.1.21..24. clone_from: where a second device
+  // with the first camera's MAC answers, if anywhere.
+  void ListCameras(HeadlessWindow& w, const std::string& clone_from = "") {
     std::vector<ListedDevice> devices;
     for (int i = 1; i <= 4; ++i) {
       devices.push_back({{"00:11:22:33:44:0" + std::to_string(i), "10.1.1.254", "255.255.0.0",
@@ -43,6 +44,11 @@ class ReaddressTest : public MainWindowTest {
                          3});
     }
     FindDevices(w, devices);
+    if (!clone_from.empty()) {
+      env.network.Deliver(DiscoveryPort(), Announcement(devices[0].device, kLocal), clone_from,
+                          7005, 3);
+      env.backend.Pump();
+    }
     env.network.ClearSent();
   }
   // Selects the rows and opens the dialog from the row menu; script runs inside it.
@@ -64,7 +70,8 @@ class ReaddressTest : public MainWindowTest {
     return out;
   }
   // The last request of that word to camera `camera` (1..4, MAC 00:11:22:33:44:0<camera>).
-  std::optional<platform::headless::SentDatagram> RequestTo(const std::string& word, int camera) const {
+  std::optional<platform::headless::SentDatagram> RequestTo(const std::string& word,
+                                                            int camera) const {
     std::optional<platform::headless::SentDatagram> last;
     const std::string mac = "MAC00:11:22:33:44:0" + std::to_string(camera);
     for (const auto& s : SentWord(word)) {
@@ -332,9 +339,60 @@ TEST_F(ReaddressTest, AnImportedPlanGivesEachCameraItsRow) {
       << Boxes()[0];
 }
 
+// The first camera's MAC also answers from 10.1.1.31; the second camera's plan row holds an
+// address no camera can hold. Neither is sent anything; the third is changed.
+TEST_F(ReaddressTest, ACloneAndARowThatBreaksTheAddressRuleAreRefusedOneByOne) {
+  const auto plan = std::filesystem::current_path() / "plan.csv";
+  std::ofstream(plan) << "MAC,address,mask,gateway\n"
+                         "00:11:22:33:44:01,10.1.3.10,255.255.255.0,10.1.3.1\n"
+                         "00:11:22:33:44:02,224.1.3.11,255.255.255.0,224.1.3.1\n"
+                         "00:11:22:33:44:03,10.1.3.12,255.255.255.0,10.1.3.1\n";
+  const std::string clone = "Refused: one MAC at 10.1.1.21 and 10.1.1.31";
+  for (const bool from_plan : {false, true}) {
+    SCOPED_TRACE(from_plan ? "plan" : "range");
+    env.network.ClearSent();
+    RunWindow([&](HeadlessWindow& w) {
+      ListCameras(w, "10.1.1.31");
+      OpenDialog(w, {0, 1, 2}, [&](HeadlessWindow& d) {
+        if (from_plan) {
+          env.backend.open_file_answer = plan.string();
+          ASSERT_TRUE(d.Click(IDC_RA_IMPORT));
+          d.TypeText(IDC_RA_PASSWORD, "pw");
+        } else {
+          Fill(d, "10.1.2.150");
+        }
+        ASSERT_TRUE(d.Click(IDC_RA_START));
+        const auto& targets = pinger().batch_jobs.at(0).targets;
+        if (from_plan) {
+          EXPECT_EQ(targets, std::vector<uint32_t>{Ip(10, 1, 3, 12)});
+        }
+        pinger().FinishBatch(std::string(targets.size(), 'f'));
+        env.backend.Pump();
+        EXPECT_FALSE(RequestTo("pwconfirm", 1));
+        AnswerCredential(3, "OK");
+        if (!from_plan) AnswerCredential(2, "OK");
+        AnswerAddressSet(3);
+        if (!from_plan) AnswerAddressSet(2);
+        EXPECT_EQ(Column(d, kRaResultColumn),
+                  (std::vector<std::string>{
+                      clone,
+                      from_plan ? "Refused: the address 224.1.3.11 is a multicast address, which "
+                                  "no device can hold"
+                                : "Changed",
+                      "Changed"}));
+        if (from_plan) {
+          EXPECT_FALSE(RequestTo("pwconfirm", 2));
+        }
+        d.PressEscape();
+      });
+      w.Click(IDOK_EXIT);
+    });
+  }
+}
+
 struct Refusal {
   const char* name;
-  std::string first, mask;
+  std::string first, mask, gateway;  // the first camera's gateway is 10.1.1.254
   std::string box;
 };
 
@@ -347,6 +405,7 @@ TEST_P(ReaddressRefusals, AreRefusedBeforeAnythingIsSent) {
     OpenDialog(w, {0, 1, 2}, [&](HeadlessWindow& d) {
       Fill(d, c.first);
       d.TypeIpAddress(IDC_RA_MASK, c.mask);
+      d.TypeIpAddress(IDC_RA_GATEWAY, c.gateway);
       d.Click(IDC_RA_START);
       EXPECT_TRUE(pinger().batch_jobs.empty());
       EXPECT_TRUE(d.IsControlEnabled(IDC_RA_START));
@@ -361,11 +420,19 @@ TEST_P(ReaddressRefusals, AreRefusedBeforeAnythingIsSent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaddressRefusals,
     ::testing::Values(
-        Refusal{"BlankMask", "10.1.2.150", "", "Incorrect network configuration"},
-        Refusal{"MaskWithAHole", "10.1.2.150", "255.0.255.0", "Incorrect network configuration"},
-        Refusal{"FirstPartZero", "0.1.2.150", "255.255.255.0", "Incorrect network configuration"},
+        Refusal{"BlankMask", "10.1.2.150", "", "10.1.1.254", "Incorrect network configuration"},
+        Refusal{"MaskWithAHole", "10.1.2.150", "255.0.255.0", "10.1.1.254",
+                "Incorrect network configuration"},
+        Refusal{"FirstPartZero", "0.1.2.150", "255.255.255.0", "10.1.1.254",
+                "Incorrect network configuration"},
+        Refusal{"FirstMulticast", "224.1.2.150", "255.255.0.0", "224.1.1.254",
+                "Incorrect network configuration"},
+        Refusal{"GatewayOutsideTheSubnet", "10.2.2.150", "255.255.0.0", "10.1.1.254",
+                "Incorrect network configuration"},
+        Refusal{"RangeReachesTheGateway", "10.1.1.253", "255.255.0.0", "10.1.1.254",
+                "The 3 addresses from 10.1.1.253 reach the gateway 10.1.1.254. Nothing was sent."},
         Refusal{
-            "RangeReachesTheBroadcastAddress", "10.1.2.253", "255.255.255.0",
+            "RangeReachesTheBroadcastAddress", "10.1.2.253", "255.255.255.0", "10.1.2.1",
             "The 3 addresses from 10.1.2.253 leave the subnet of mask 255.255.255.0 or reach its "
             "broadcast address. Nothing was sent."}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -88,7 +88,7 @@ class CliLabTest(unittest.TestCase):
                 lines = out.splitlines()
                 self.assertEqual(lines[0].split(), ["address", "mac", "gateway", "mask", "boot",
                                                     "id", "web_port", "interface", "vendor",
-                                                    "found_by"])
+                                                    "found_by", "also_at"])
                 rows = [dict(zip(lines[0].split(), line.split())) for line in lines[1:]]
             self.assertEqual(len(rows), 1001, fmt)
             self.assertEqual(len({row["mac"] for row in rows}), 1001, fmt)
@@ -130,6 +130,13 @@ class CliLabTest(unittest.TestCase):
             ("bad address", [DEMO_STATIC, "--address", "10.77.1.300"] + move, "1234\n", 2),
             ("bad MAC", ["00:1A:2B:3C:4D", "--address", "10.77.1.83"] + move, "1234\n", 2),
             ("broadcast address", [DEMO_STATIC, "--address", "10.77.255.255"] + move, "1234\n", 2),
+            ("multicast address", [DEMO_STATIC, "--address", "224.0.0.9", "--mask",
+                                   "255.255.0.0", "--gateway", "224.0.0.1"], "1234\n", 2),
+            ("gateway outside the subnet", [DEMO_STATIC, "--address", "10.77.1.85", "--mask",
+                                            "255.255.0.0", "--gateway", "10.78.0.254"],
+             "1234\n", 2),
+            ("password too long", [DEMO_STATIC, "--address", "10.77.1.86"] + move,
+             "12345678901\n", 2),
             ("unknown interface", [DEMO_STATIC, "--address", "10.77.1.84", "--interface",
                                    "nosuch0"] + move, "1234\n", 2),
         ]
@@ -143,6 +150,67 @@ class CliLabTest(unittest.TestCase):
                     self.assertEqual(len(segment.log_lines("rx")), before, "sent on bad input")
         self.assertEqual(segment.device_addresses() & {"10.77.1.81", "10.77.0.50", "10.77.1.82"},
                          set())
+
+    def test_set_that_keeps_the_address_changes_the_gateway_without_a_probe(self):
+        segment = self.start_lab()
+        status, out, err, _ = self.ardvix(segment, "set", DEMO_STATIC, "--address", "10.77.1.10",
+                                          "--mask", "255.255.0.0", "--gateway", "10.77.0.253",
+                                          "--password-file", self.password_file)
+        self.assertEqual(status, 0, out + err)
+        self.assertIn("changed; listed at 10.77.1.10", out)
+        self.assertNotIn("address in use", out + err)
+        sent = self.heard(segment, "ipaddrset", DEMO_STATIC)
+        self.assertEqual(len(sent), 1)
+        self.assertIn(b"address 10.77.1.10\ngateway 10.77.0.253\n".hex(), sent[0][-1])
+        status, out, err, _ = self.ardvix(segment, "find", "--format", "json")
+        self.assertEqual(status, 0, err)
+        camera = [row for row in json.loads(out) if row["mac"] == DEMO_STATIC]
+        self.assertEqual([(row["address"], row["gateway"]) for row in camera],
+                         [("10.77.1.10", "10.77.0.253")])
+
+    def test_a_mac_heard_from_two_addresses_is_marked_and_never_changed(self):
+        clone_mac = "00:1A:2B:3C:4D:61"
+        addresses = {"10.77.1.61", "10.77.1.62"}
+        line = ("ip=%s mac=" + clone_mac + " id=admin password=1234 gateway=10.77.0.254 "
+                "mask=255.255.0.0 bootproto=static webport=80 move-address")
+        segment = self.start_lab(device_lines=[line % a for a in sorted(addresses)])
+        status, out, err, _ = self.ardvix(segment, "find", "--format", "csv")
+        self.assertEqual(status, 0, err)
+        rows = list(csv.DictReader(io.StringIO(out, newline="")))
+        self.assertEqual(len(rows), 1, out)
+        self.assertEqual({rows[0]["address"], rows[0]["also_at"]}, addresses)
+        first, other = rows[0]["address"], rows[0]["also_at"]
+
+        status, out, err, _ = self.ardvix(segment, "set", clone_mac, "--address", "10.77.1.70",
+                                          "--mask", "255.255.0.0", "--gateway", "10.77.0.254",
+                                          "--password-file", self.password_file)
+        self.assertEqual(status, 9, out + err)
+        self.assertIn("more than one device answers with this MAC address, at %s and %s"
+                      % (first, other), err)
+        self.assertEqual(out, "")
+
+        # A plan refuses it on its row, and apply sends it nothing.
+        plan = self.file("plan.csv", "MAC,address,mask,gateway\n"
+                         "%s,10.77.1.70,255.255.0.0,10.77.0.254\n" % clone_mac)
+        status, out, err, _ = self.ardvix(segment, "plan", "apply", plan, "--password-file",
+                                          self.password_file)
+        self.assertEqual(status, 1, out + err)
+        self.assertIn("problem: more than one device answers with this MAC address", out)
+        for command in ("pwconfirm", "ipaddrset", "dynamcset"):
+            self.assertEqual(self.heard(segment, command), [], command)
+        found = segment.device_addresses()
+        self.assertTrue(addresses <= found, found)
+        self.assertNotIn("10.77.1.70", found)
+
+    def test_plan_apply_refuses_an_empty_password_before_anything_is_sent(self):
+        segment = self.start_lab()
+        plan = self.file("plan.csv", "MAC,address,mask,gateway\n"
+                         "%s,10.77.1.90,255.255.0.0,10.77.0.254\n" % DEMO_STATIC)
+        status, out, err, _ = self.ardvix(segment, "plan", "apply", plan, stdin="")
+        self.assertEqual(status, 2, out + err)
+        self.assertIn("no password was given", err)
+        for command in ("pwconfirm", "ipaddrset"):
+            self.assertEqual(self.heard(segment, command), [], command)
 
     def test_plan_check_reports_every_problem_and_sends_nothing(self):
         segment = self.start_lab("--generate", "8", "--host-addr", "10.77.2.50/16", devices="")
@@ -163,8 +231,8 @@ class CliLabTest(unittest.TestCase):
         expected = {
             "good": "will change",
             "twice b": "address also planned for %s (line 3)" % g[1],
-            "other subnet": "outside the subnet of its gateway",
-            "broadcast": "the subnet's own or broadcast address",
+            "other subnet": "the gateway 10.77.0.254 is outside the subnet 10.78.0.0/255.255.0.0",
+            "broadcast": "the address 10.77.255.255 is the broadcast address of its subnet",
             "held by a host": "a host answers on it",
             "already right": "already right",
             "absent": "not on the segment",

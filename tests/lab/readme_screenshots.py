@@ -140,7 +140,8 @@ def readdress(shots, camsim):
             window.press("IP Find")
             window.wait_rows(10)
             dialog = batch.open_dialog_on_all_rows(window)
-            batch.run_dialog(window, dialog, "192.168.77.150", "1234", batch.BATCH_WAIT)
+            batch.run_dialog(window, dialog, "192.168.77.150", batch.NEW_GATEWAY, "1234",
+                             batch.BATCH_WAIT)
             save_window(desktop, desktop.window_id(batch.DIALOG),
                         os.path.join(shots, "readdress.png"))
     finally:

@@ -64,10 +64,9 @@ class DeviceTextsTest(lab.WindowLabCase):
 
         window.press("IP Change")
 
-        # Confirmed: the probe runs and the change goes through to the camera's own address,
-        # which answers, so the change is refused as occupied after the password was accepted.
-        self.assertEqual(window.wait_message(timeout=lab.PROBE_WAIT),
-                         "Input address is occupied Please check it again. ~!")
+        # Confirmed: the form still holds the camera's own settings, which go out unprobed
+        # (the camera itself would answer a probe of its own address).
+        self.assertEqual(window.wait_message(timeout=lab.PROBE_WAIT), "Camera changed IP Address")
         confirm = segment.requests("pwconfirm")
         self.assertEqual(len(confirm), 1)
         self.assertEqual(request_bytes(confirm[0]),

@@ -32,6 +32,9 @@ class IpChangeOtherSubnetTest(lab.WindowLabCase):
         self.find_devices(window, 3)
         window.select_device(STATIC_CAMERA)
         window.type_into("Password", "1234", role="password text")
+        # A gateway of the new subnet (10.99.0.0/16 with the camera's mask): the address rule
+        # refuses one outside it.
+        window.type_address("Default GateWay", "10.99.0.254")
 
         cases = [
             # name, address, resolve the holder from the PC just before

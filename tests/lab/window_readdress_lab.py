@@ -15,6 +15,7 @@ import window_lab as lab
 CAP_NET_RAW = 1 << 13
 
 MUTE_HOLDER = "192.168.77.153"
+NEW_GATEWAY = "192.168.77.1"
 ODD_CAMERA = "00:1A:2B:3C:5D:16"  # the one whose password is not 1234
 CAMERAS = [
     "ip=10.77.2.%d mac=00:1A:2B:3C:5D:%02d id=admin password=%s gateway=10.77.0.254 "
@@ -72,10 +73,14 @@ def open_dialog_on_all_rows(window):
     return lab.wait_until(lambda: dialog_of(window), 10, what="the re-address dialog")
 
 
-def run_dialog(window, dialog, first, password, timeout):
-    """Types the first address and password, presses Start and waits for every result;
-    gives the results and the seconds from Start to the last result."""
+def run_dialog(window, dialog, first, gateway, password, timeout):
+    """Types the first address, the gateway and the password, presses Start and waits for
+    every result; gives the results and the seconds from Start to the last result."""
     type_in_dialog(window, dialog, "First IP Address 1", first)
+    # Part by part: the field holds the first camera's gateway, which typing over from the
+    # first part would not replace whole.
+    for part, text in enumerate(gateway.split("."), 1):
+        type_in_dialog(window, dialog, "Default GateWay %d" % part, text)
     type_in_dialog(window, dialog, "Password", password, role="password text")
     started = time.monotonic()
     window.control("Start", "push button", root=dialog).queryAction().doAction(0)
@@ -116,7 +121,9 @@ class ReaddressLabTest(lab.WindowLabCase):
                         for p in range(1, 5))
         self.assertEqual(mask, "255.255.0.0")
         self.assertEqual(len(results_of(window, dialog)), 10)
-        results, seconds = run_dialog(window, dialog, "192.168.77.150", "1234", BATCH_WAIT)
+        # The cameras' gateway, 10.77.0.254, is outside the new subnet: one of it is given.
+        results, seconds = run_dialog(window, dialog, "192.168.77.150", NEW_GATEWAY, "1234",
+                                      BATCH_WAIT)
         print("batch of 10 took %.1f s" % seconds)
         by_mac = {row[0]: row for row in results}
         self.assertEqual(by_mac[ODD_CAMERA][3], "Password refused")

@@ -70,6 +70,7 @@ IDC_LOG = 1001
 IDC_DEVICE_LIST = 1005
 IDC_IP_CHANGE = 1006
 IDC_IP_ADDRESS = 1017
+IDC_GATEWAY = 1018
 IDC_MAC = 1024
 IDC_PASSWORD = 1027
 IDC_PING = 1028
@@ -86,6 +87,7 @@ MUTE_ADDRESS = "10.77.0.60"  # a host that ignores echo requests (lab.sh --mute-
 OTHER_FREE = "10.99.0.77"
 OTHER_PING_HOLDER = "10.99.0.50"
 OTHER_MUTE_HOLDER = "10.99.0.60"
+OTHER_GATEWAY = "10.99.0.254"
 WRONG_PASSWORD = "잘못된 암호 입니다.  확인 후 재 접속 하십시요~!"
 OCCUPIED = "Input address is occupied Please check it again. ~!"
 NO_OUTCOME = "There's something wrong in Server.~!"
@@ -674,6 +676,9 @@ def other_subnet(lab):
     mac = STATIC_CAMERA[1]
     lab.load_device(FREE_ADDRESS, mac)
     lab.probe("settext", CAPTION, str(IDC_PASSWORD), "1234")
+    # A gateway of the new subnet (10.99.0.0/16 with the camera's mask): the address rule
+    # refuses one outside it.
+    lab.probe("setip", CAPTION, str(IDC_GATEWAY), OTHER_GATEWAY)
     changes_before = len(lab.requests("ipaddrset"))
 
     def refused(name, address, expected):

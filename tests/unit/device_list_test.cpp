@@ -73,13 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"EmptyTextMatchesNoFilledCell", 5, "", -1}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(DeviceListTest, ListedMacInOtherCaseAddsNothingAndChangesNothing) {
-  protocol::DeviceRecord again = Device("00:1A:2B:3C:4D:02", "other");
+// A listed MAC from another address (in another case, with dashes) is a second device with
+// the same MAC: the first row stays as it was and says where else the MAC answers.
+TEST_F(DeviceListTest, AListedMacFromAnotherAddressStaysOneRowMarkedWithTheOtherAddress) {
+  protocol::DeviceRecord again = Device("00-1A-2B-3C-4D-02", "other");
   again.ipAddress = "10.0.0.99";
-  list_.AddDeviceRow(again);
+  for (int copy = 0; copy < 2; ++copy) list_.AddDeviceRow(again);
+  list_.AddDeviceRow(Device("00:1a:2b:3c:4d:02", "again"));  // the first device again
   EXPECT_EQ(list_.RowCount(), 3);
   EXPECT_EQ(list_.RowTexts(1)[0], "10.0.0.1");
   EXPECT_EQ(list_.RowTexts(1)[5], "abcdefghijklmnopqrstu");
+  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 1, 0), "10.0.0.1 (MAC also at 10.0.0.99)");
+  EXPECT_EQ(list_.RowAlsoAt(1), std::vector<std::string>{"10.0.0.99"});
+  EXPECT_EQ(list_.AddressesOf("00:1a:2b:3c:4d:02"),
+            (std::vector<std::string>{"10.0.0.1", "10.0.0.99"}));
+  // Devices of their own, though they share an address: no mark.
+  EXPECT_TRUE(list_.RowAlsoAt(0).empty());
+  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 0, 0), "10.0.0.1");
+  list_.DeleteAllRows();
+  list_.AddDeviceRow(again);
+  EXPECT_TRUE(list_.RowAlsoAt(0).empty());
 }
 
 TEST_F(DeviceListTest, EmptiedListForgetsEveryMac) {

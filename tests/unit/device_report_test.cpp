@@ -31,7 +31,7 @@ TEST(DeviceReport, CsvCellsReadBackWhateverTheDeviceSent) {
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].fields,
             (std::vector<std::string>{"address", "mac", "gateway", "mask", "boot", "id", "web_port",
-                                      "interface", "vendor", "found_by"}));
+                                      "interface", "vendor", "found_by", "also_at"}));
   EXPECT_EQ(records[1].fields[5], "a,\"b\"");
   EXPECT_EQ(records[2].fields[5], "관리자");
   EXPECT_EQ(records[2].fields[6], "8\r\n0");
@@ -44,9 +44,10 @@ TEST(DeviceReport, JsonEscapesAndGivesTheIdBytes) {
   EXPECT_EQ(FormatDevices({}, ReportFormat::kJson), "[]\n");
 }
 
-// The columns added for ONVIF devices come last, after every earlier one (in JSON after
-// id_hex); an ONVIF device's name is UTF-8 from its XML and is shown as it is.
-TEST(DeviceReport, VendorAndFoundByFollowTheEarlierColumns) {
+// The columns added since (vendor, how it was found, the other addresses of its MAC) come
+// last, after every earlier one (in JSON after id_hex); an ONVIF device's name is UTF-8 from
+// its XML and is shown as it is.
+TEST(DeviceReport, LaterColumnsFollowTheEarlierOnes) {
   ReportedDevice onvif;
   onvif.found.record.ipAddress = "10.77.1.40";
   onvif.found.record.macAddress = "02:00:00:00:00:40";
@@ -55,6 +56,7 @@ TEST(DeviceReport, VendorAndFoundByFollowTheEarlierColumns) {
   onvif.found.found_by = discovery::kFoundByOnvif;
   ReportedDevice both = Device("admin", "80");
   both.found.found_by = discovery::kFoundByAnnouncement | discovery::kFoundByOnvif;
+  both.found.also_at = {"10.77.1.11", "10.77.1.12"};  // two more devices with its MAC
   const auto parsed =
       config::ParseCsv(FormatDevices({onvif, both, Device("cam", "80")}, ReportFormat::kCsv), 10);
   ASSERT_TRUE(std::holds_alternative<std::vector<config::CsvRecord>>(parsed));
@@ -62,9 +64,14 @@ TEST(DeviceReport, VendorAndFoundByFollowTheEarlierColumns) {
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[1].fields, (std::vector<std::string>{"10.77.1.40", "02:00:00:00:00:40", "", "",
                                                          "", "T\xC3\xBCr (NV-9)", "8080", "",
-                                                         "Locally administered", "ONVIF"}));
+                                                         "Locally administered", "ONVIF", ""}));
   EXPECT_EQ(records[2].fields[9], "both");
+  EXPECT_EQ(records[2].fields[10], "10.77.1.11,10.77.1.12");
   EXPECT_EQ(records[3].fields[9], "announcement");
+  EXPECT_EQ(records[3].fields[10], "");
+  EXPECT_NE(FormatDevices({both}, ReportFormat::kJson)
+                .find("\"found_by\": \"both\", \"also_at\": \"10.77.1.11,10.77.1.12\"}"),
+            std::string::npos);
 
   const std::string json = FormatDevices({onvif}, ReportFormat::kJson);
   const size_t id_hex = json.find("\"id_hex\"");

@@ -12,6 +12,7 @@
 #include "platform/file_open.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
+#include "ui/control_ids.h"
 
 namespace ardvix::app {
 
@@ -165,6 +166,12 @@ std::optional<std::string> ReadPassword(CliContext& c, const std::optional<std::
   const auto bytes = platform::Utf8ToCp949(typed);
   if (!bytes) {
     *c.err << "ardvix: the password holds characters that cannot be sent to the device\n";
+    return std::nullopt;
+  }
+  // As the window's password box: no more, so that "pwconfirm" fits with any MAC and ID.
+  if (bytes->size() > static_cast<size_t>(ui::kPasswordMaxBytes)) {
+    *c.err << "ardvix: the password is " << bytes->size() << " bytes long; a device takes at most "
+           << ui::kPasswordMaxBytes << " (nothing was sent)\n";
     return std::nullopt;
   }
   return bytes;

@@ -53,7 +53,8 @@ std::vector<ReportedDevice> Reported(CliContext& c, const discovery::FinderResul
 
 // The operator's password in CP949: from --password-file, else a line of standard input
 // when it is not a terminal, else asked on the terminal without echo. nullopt (after a
-// message) when none could be read or it cannot be sent.
+// message) when none could be read, it cannot be sent or it is longer than the 10 bytes a
+// device takes. An empty password is given back: only the device tells whether it needs one.
 std::optional<std::string> ReadPassword(CliContext& c, const std::optional<std::string>& file);
 
 }  // namespace ardvix::app

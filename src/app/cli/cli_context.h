@@ -52,6 +52,7 @@ enum ExitStatus : int {
   kExitUnconfirmed = 6,   // the change went out and no answer came: it may have moved
   kExitDeviceError = 7,
   kExitNotVerified = 8,  // the device said it changed but is not listed as planned
+  kExitClone = 9,        // more than one device answers with the MAC: nothing was sent
 };
 
 }  // namespace ardvix::app

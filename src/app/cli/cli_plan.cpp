@@ -10,7 +10,9 @@
 #include "config/readdress_batch.h"
 #include "config/readdress_csv.h"
 #include "config/site_plan.h"
+#include "discovery/heard_addresses.h"
 #include "platform/host_info.h"
+#include "site/address_rule.h"
 
 namespace ardvix::app {
 
@@ -61,6 +63,7 @@ CheckResult Check(CliContext& c, const config::SitePlan& plan,
   for (const auto& d : found.devices) {
     if (const auto mac = config::NormalizeMac(d.record.macAddress)) by_mac[*mac] = &d;
     by_address[d.record.ipAddress] = &d;
+    for (const std::string& other : d.also_at) by_address.emplace(other, &d);
   }
   std::map<uint32_t, const PlanRow*> first_with_address;
   std::map<std::string, const PlanRow*> first_with_mac;
@@ -68,6 +71,11 @@ CheckResult Check(CliContext& c, const config::SitePlan& plan,
     Checked checked{&row, nullptr, {}, false};
     if (const auto it = by_mac.find(row.mac); it != by_mac.end()) checked.device = it->second;
     if (checked.device == nullptr) checked.problems.push_back("not on the segment");
+    if (checked.device != nullptr && !checked.device->also_at.empty()) {
+      std::vector<std::string> all{checked.device->record.ipAddress};
+      all.insert(all.end(), checked.device->also_at.begin(), checked.device->also_at.end());
+      checked.problems.push_back(discovery::CloneProblem(all));
+    }
     if (const auto [it, fresh] = first_with_mac.emplace(row.mac, &row); !fresh) {
       checked.problems.push_back("MAC also planned on line " + std::to_string(it->second->line));
     }
@@ -76,14 +84,8 @@ CheckResult Check(CliContext& c, const config::SitePlan& plan,
         checked.problems.push_back("address also planned for " + it->second->mac + " (line " +
                                    std::to_string(it->second->line) + ")");
       }
-      const uint32_t host = row.address & ~row.mask;
-      if (host == 0 || host == ~row.mask) {
-        checked.problems.push_back("the subnet's own or broadcast address");
-      }
-      if ((row.address & row.mask) != (row.gateway & row.mask)) {
-        checked.problems.push_back("outside the subnet of its gateway " +
-                                   platform::DottedQuad(row.gateway) + "/" +
-                                   platform::DottedQuad(row.mask));
+      if (const auto refusal = site::StaticSettingsRefusal(row.address, row.mask, row.gateway)) {
+        checked.problems.push_back(*refusal);
       }
       // Another device of the segment answers on it now (and is not moved away by the plan).
       const auto holder = by_address.find(platform::DottedQuad(row.address));
@@ -241,6 +243,7 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
 
   std::vector<exchange::Operation> operations;
   std::vector<size_t> row_of;  // checked row of each operation
+  bool needs_password = false;
   for (size_t i = 0; i < checked.rows.size(); ++i) {
     const Checked& row = checked.rows[i];
     if (!row.problems.empty() || row.already_right) continue;
@@ -250,7 +253,14 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
     }
     // The addresses were probed with the check: the changes need no probe of their own.
     operations.push_back(OperationFor(*row.device, *password, request, *local_text, false));
+    needs_password |= operations.back().confirm_password;
     row_of.push_back(i);
+  }
+  // An empty password (empty standard input in a script) would be tried on every camera.
+  if (needs_password && password->empty()) {
+    *c.err << "ardvix plan: no password was given (an empty line or empty input); nothing was "
+              "sent\n";
+    return kExitUsage;
   }
   std::vector<std::string> results(checked.rows.size()), result_times(checked.rows.size());
   RunOperations(c, std::move(operations), config::ReaddressBatch::kParallel,

@@ -4,9 +4,10 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/cli_exchange.h"
-#include "config/readdress_plan.h"
 #include "config/site_plan.h"
+#include "discovery/heard_addresses.h"
 #include "platform/host_info.h"
+#include "site/address_rule.h"
 
 namespace ardvix::app {
 
@@ -70,11 +71,8 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
     const auto mask = address ? AddressOption(*o, "--mask", *c.err) : std::nullopt;
     const auto gateway = mask ? AddressOption(*o, "--gateway", *c.err) : std::nullopt;
     if (!gateway) return kExitUsage;
-    if (!config::IsUsableNetmask(*mask) || (*address & ~*mask) == 0 ||
-        (*address & ~*mask) == ~*mask) {
-      *c.err << "ardvix set: " << platform::DottedQuad(*address)
-             << " is not a host address of the subnet of mask " << platform::DottedQuad(*mask)
-             << "\n";
+    if (const auto refusal = site::StaticSettingsRefusal(*address, *mask, *gateway)) {
+      *c.err << "ardvix set: " << *refusal << "; nothing was sent\n";
       return kExitUsage;
     }
     request = exchange::StaticSettings{*address, *gateway, *mask};
@@ -97,13 +95,24 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
            << " devices did)\n";
     return kExitNotFound;
   }
+  if (!device->also_at.empty()) {
+    std::vector<std::string> all{device->record.ipAddress};
+    all.insert(all.end(), device->also_at.begin(), device->also_at.end());
+    *c.err << "ardvix set: " << *mac << ": " << discovery::CloneProblem(all)
+           << "; a change would reach every one of them, so nothing was sent\n";
+    return kExitClone;
+  }
   if (password->empty() && !device->record.IsInitialState()) {
-    *c.err << "ardvix set: no password was given\n";
+    *c.err << "ardvix set: no password was given (an empty line or empty input); nothing was "
+              "sent\n";
     return kExitUsage;
   }
   const std::string old_address = device->record.ipAddress;
+  // The device's own address answers: a change of only its mask or gateway is not probed.
+  const bool keeps_address = !dhcp && platform::ParseDottedQuad(old_address) ==
+                                          std::get<exchange::StaticSettings>(request).address;
   auto outcomes =
-      RunOperations(c, {OperationFor(*device, *password, request, *local_text, /*probe=*/true)}, 1);
+      RunOperations(c, {OperationFor(*device, *password, request, *local_text, !keeps_address)}, 1);
   const exchange::Outcome outcome = outcomes.at(0);
   const std::string target =
       dhcp ? "DHCP" : platform::DottedQuad(std::get<exchange::StaticSettings>(request).address);

@@ -12,11 +12,18 @@ namespace ardvix::app {
 
 namespace {
 
-constexpr size_t kColumns = 10;
+constexpr size_t kColumns = 11;
 constexpr size_t kFirstLaterColumn = 8;  // vendor; JSON gives id_hex before it
 constexpr std::array<const char*, kColumns> kHeaders = {
-    "address", "mac",      "gateway",   "mask",   "boot",
-    "id",      "web_port", "interface", "vendor", "found_by"};
+    "address",  "mac",       "gateway", "mask",     "boot",   "id",
+    "web_port", "interface", "vendor",  "found_by", "also_at"};
+
+// The other addresses a MAC answered from, comma-separated; empty for a device of its own.
+std::string AlsoAt(const std::vector<std::string>& addresses) {
+  std::string text;
+  for (const std::string& address : addresses) text += (text.empty() ? "" : ",") + address;
+  return text;
+}
 
 std::array<std::string, kColumns> Cells(const ReportedDevice& d) {
   const protocol::DeviceRecord& r = d.found.record;
@@ -32,7 +39,8 @@ std::array<std::string, kColumns> Cells(const ReportedDevice& d) {
           shown(r.webPort),
           d.interface_name,
           discovery::InstalledVendors().Lookup(r.macAddress),
-          discovery::FoundByText(d.found.found_by)};
+          discovery::FoundByText(d.found.found_by),
+          AlsoAt(d.found.also_at)};
 }
 
 std::string Hex(const std::string& bytes) {
