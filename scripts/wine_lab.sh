@@ -7,7 +7,8 @@
 # MinGW-w64, Wine and NSIS when missing), builds the simulated camera (camsim) in the Linux build
 # LINUX_BUILD_DIR (default build/test; configured when it does not exist), runs the window
 # rows on the Win32 backend (tests/lab/wine_window_rows.py), then
-# tests/lab/wine_window_lab.py: as root, as a normal user (--unprivileged), with 1000
+# tests/lab/wine_window_lab.py: as root, as a normal user (--unprivileged), on a hostile site
+# as a normal user (--hostile --unprivileged), with 1000
 # devices as a normal user (--generate 1000 --unprivileged), the same at 10 % loss each way
 # (--loss 0.1 --seed 1), on a mixed site (--mixed) and on a mixed site at 10 % loss as a
 # normal user, then
@@ -53,7 +54,7 @@ fi
 cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
-for options in "" "--unprivileged" "--generate 1000 --unprivileged" \
+for options in "" "--unprivileged" "--hostile --unprivileged" "--generate 1000 --unprivileged" \
   "--generate 1000 --loss 0.1 --seed 1 --unprivileged" "--mixed" \
   "--mixed --loss 0.1 --seed 1 --unprivileged"; do
   # shellcheck disable=SC2086 # options are words

@@ -13,7 +13,8 @@ namespace (ip netns exec), with a prefix and an X display of their own; no comma
 prefix ever runs outside it. The window is read and operated by control_probe.exe, a helper
 that reads controls by id from another process (Wine has no accessibility bridge).
 
-  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N | --mixed]
+  python3 tests/lab/wine_window_lab.py <build/win64> <camsim> [--generate N | --mixed |
+                                       --hostile]
                                        [--loss SHARE [--seed N]] [--unprivileged]
                                        [--screenshots DIR]
 
@@ -30,6 +31,12 @@ once, and the status line must count the rows; the command line is left out. Wit
 With --mixed the segment holds announced cameras, ONVIF-only devices (each on a link with a
 MAC of its own) and devices answering both: the window and ardvix.exe find list one row
 per MAC, each with how it was found, and the main use is left out.
+With --hostile the segment holds devices whose texts are hostile bytes (a login ID ending in
+a CP949 pair that names no character; one with ESC, BEL, CR and LF that starts with "="; an
+ONVIF name that percent-encodes ESC, LF, %FF, a bidi override and a leading "@") and two
+devices answering with one MAC: the window lists each MAC once and lives on, ardvix.exe
+find prints one clean line per device (table, CSV without a formula cell, JSON with the ID's
+bytes), and the window and ardvix.exe set refuse to change the MAC heard from two addresses.
 With --screenshots, DIR gets windows_main.png (the devices found),
 windows_message.png (the box of the refused password), windows_menu.png (the window's menu,
 a right click on its background) and windows_ping.png (the console of the Ping button).
@@ -41,6 +48,7 @@ root, no wine64, no Xvfb).
 import argparse
 import csv
 import io
+import json
 import os
 import secrets
 import select
@@ -215,13 +223,14 @@ class WineLab:
     """A lab segment, an X display, and a Wine prefix whose programs run in the PC namespace."""
 
     def __init__(self, win64_dir, camsim, generate=0, unprivileged=False, batch=False,
-                 mixed=False, loss=None, seed=1):
+                 mixed=False, loss=None, seed=1, hostile=False):
         """generate: that many generated devices instead of the demo ones; batch: the demo
         devices and the batch's ten cameras, and a host holding an address of the batch's
         range."""
         self.generate = generate
         self.loss, self.seed = loss, seed
         self.mixed = mixed
+        self.hostile = hostile
         self.batch = batch
         self.unprivileged = unprivileged
         self.win64_dir = win64_dir
@@ -299,12 +308,17 @@ class WineLab:
             open(empty, "w").close()
             options = ["--devices", empty] + [
                 word for kind in MIXED for word in ("--generate" + MIXED_OPTION[kind], "5")]
+        if self.hostile:
+            self.devices_file = os.path.join(self.workdir, "devices.txt")
+            with open(self.devices_file, "w", encoding="utf-8") as out:
+                out.write("\n".join(HOSTILE_DEVICES) + "\n")
+            options = ["--devices", self.devices_file, "--move-address"]
         if self.loss:
             options += ["--loss", str(self.loss), "--seed", str(self.seed)]
         run([LAB, "up", self.name, "--camsim", self.camsim, "--max-seconds", "600"] + options,
             env=self.lab_env())
         self.lab_up = True
-        if not self.generate and not self.mixed:
+        if not self.generate and not self.mixed and not self.hostile:
             extra = [("host", OTHER_PING_HOLDER + "/24"), ("mute", OTHER_MUTE_HOLDER + "/24")]
             if self.batch:
                 extra.append(("mute", BATCH_MUTE_HOLDER + "/16"))
@@ -1018,6 +1032,96 @@ def lossy_discovery(lab, count, seed):
     check(len(lab.requests("cryptomac")) == 6,
           "six copies of the discovery request (%d)" % len(lab.requests("cryptomac")))
 
+# A hostile site: texts that are bytes no terminal, spreadsheet or decoder should obey, and a
+# clone answering with another device's MAC.
+HOSTILE_UNNAMED_PAIR = "00:1A:2B:3C:4D:01"  # ID "adm" + A2 E8 (a pair that names no character)
+HOSTILE_CONTROLS = "00:1A:2B:3C:4D:02"  # ID "=" ESC "]0;X" BEL CR LF
+HOSTILE_ONVIF = "00:1A:2B:3C:4D:03"
+HOSTILE_CLONE = "00:1A:2B:3C:4D:09"
+HOSTILE_CLONE_ADDRESSES = ("10.77.1.20", "10.77.1.21")
+HOSTILE_DEVICES = [
+    r"ip=10.77.1.10 mac=%s id=adm\xA2\xE8 password=1234 gateway=10.77.0.254" %
+    HOSTILE_UNNAMED_PAIR,
+    r"ip=10.77.1.11 mac=%s id==\x1B]0;X\x07\r\n password=1234 gateway=10.77.0.254" %
+    HOSTILE_CONTROLS,
+    "ip=10.77.1.12 mac=%s onvif-only name=%%40%%1B%%0A%%FF%%E2%%80%%AEcam hardware=X" %
+    HOSTILE_ONVIF,
+] + ["ip=%s mac=%s password=1234 gateway=10.77.0.254 move-address" % (address, HOSTILE_CLONE)
+     for address in HOSTILE_CLONE_ADDRESSES]
+HOSTILE_ID_HEX = {HOSTILE_UNNAMED_PAIR: "61646da2e8", HOSTILE_CONTROLS: "3d1b5d303b58070d0a"}
+# Bytes a terminal obeys: C0 controls but the line feed, DEL, C1 controls (as UTF-8) and the
+# bidi controls.
+TERMINAL_COMMANDS = [bytes([b]) for b in range(0x20) if b != 0x0A] + [b"\x7f"] + \
+    [("%c" % c).encode() for c in list(range(0x80, 0xA0)) + list(range(0x202A, 0x202F)) +
+     list(range(0x2066, 0x206A)) + [0x200E, 0x200F, 0x061C]]
+
+
+def hostile_site(lab):
+    """IP Find and ardvix.exe on hostile device texts and a clone: every MAC listed once, the
+    program alive, one clean line per device, and the clone refused everywhere."""
+    macs = {HOSTILE_UNNAMED_PAIR, HOSTILE_CONTROLS, HOSTILE_ONVIF, HOSTILE_CLONE}
+    lab.probe("click", CAPTION, str(IDC_IP_FIND))
+    rows = wait_for(lambda: (lambda r: r if {row[1].upper() for row in r} >= macs else None)(
+        lab.rows()), 60, "the %d hostile devices in the list" % len(macs))
+    time.sleep(4)  # the answers to the other copies of the request
+    rows = lab.rows()
+    check(lab.app.poll() is None, "the program lives on after the hostile answers")
+    check(len(rows) == len(macs) and {r[1].upper() for r in rows} == macs,
+          "IP Find lists each MAC once (%d rows)" % len(rows))
+    clone_row = [i for i, r in enumerate(rows) if r[1].upper() == HOSTILE_CLONE][0]
+    shown = "\t".join(rows[clone_row])
+    check(all(address in shown for address in HOSTILE_CLONE_ADDRESSES),
+          "the clone's row names both addresses it answered from (%s)" % shown)
+
+    exe = os.path.join(lab.programs, "ardvix.exe")
+
+    def ardvix(*args, stdin=None):
+        """Status and standard output; what it said on standard error is printed."""
+        done = subprocess.run(lab.in_pc(["wine64", exe] + list(args)), input=stdin,
+                              capture_output=True, timeout=180, cwd=lab.programs)
+        if done.stderr.strip():
+            print("  ardvix.exe %s said: %r" % (args[0], done.stderr.strip()[-300:]))
+        ardvix.stderr = done.stderr
+        return done.returncode, done.stdout
+
+    status, table = ardvix("find")
+    lines = table.replace(b"\r\n", b"\n").rstrip(b"\n").split(b"\n")
+    commands = [c for c in TERMINAL_COMMANDS if c in table.replace(b"\r\n", b"\n")]
+    check(status == 0 and not commands,
+          "ardvix.exe find: no byte a terminal obeys in its table (%r)" % commands)
+    check(len(lines) == 1 + len(macs), "one line per device under the header (%d lines)" %
+          len(lines))
+    status, out = ardvix("find", "--format", "csv")
+    rows = list(csv.DictReader(io.StringIO(out.decode("utf-8"), newline="")))
+    formulas = [cell for row in rows for cell in row.values() if cell and cell[0] in "=+-@"]
+    check(status == 0 and len(rows) == len(macs) and not formulas,
+          "ardvix.exe find --format csv: one row per device, no cell a spreadsheet runs (%r)" %
+          formulas)
+    status, out = ardvix("find", "--format", "json")
+    devices = {d["mac"].upper(): d for d in json.loads(out.decode("utf-8"))}
+    check(status == 0 and all(devices[mac]["id_hex"] == hexed
+                              for mac, hexed in HOSTILE_ID_HEX.items()),
+          "ardvix.exe find --format json parses and keeps each ID's bytes")
+
+    password = os.path.join(lab.programs, "password.txt")
+    with open(password, "w") as out:
+        out.write("1234\n")
+    if lab.account is not None:
+        os.chown(password, *lab.account)
+    status, out = ardvix("set", HOSTILE_CLONE, "--address", "10.77.9.9", "--mask", "255.255.0.0",
+                         "--gateway", "10.77.0.254", "--password-file", password)
+    said = (out + ardvix.stderr).decode("utf-8", "replace")
+    check(status == CLONE_REFUSED_STATUS and all(a in said for a in HOSTILE_CLONE_ADDRESSES),
+          "ardvix.exe set refuses the MAC heard from two addresses: status %d (%s)" %
+          (status, said.strip()))
+    lab.load_device(HOSTILE_CLONE_ADDRESSES[0], HOSTILE_CLONE)
+    text = lab.change_address("10.77.9.9", password="1234")
+    check(all(address in text for address in HOSTILE_CLONE_ADDRESSES),
+          "IP Change refuses the MAC heard from two addresses (%s)" % text)
+    check(set(HOSTILE_CLONE_ADDRESSES) <= lab.device_addresses() and
+          not lab.requests("ipaddrset") and not lab.requests("pwconfirm"),
+          "neither clone moved, and no password or change went out")
+
 
 def command_line(lab, count):
     """ardvix.exe find and set from the prefix's console, beside the window: the same
@@ -1059,6 +1163,7 @@ def main():
     parser.add_argument("--generate", type=int, default=0)
     parser.add_argument("--unprivileged", action="store_true")
     parser.add_argument("--mixed", action="store_true")
+    parser.add_argument("--hostile", action="store_true")
     parser.add_argument("--loss", type=float)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
@@ -1072,8 +1177,9 @@ def main():
         return SKIP
 
     lab = WineLab(os.path.abspath(args.win64_dir), os.path.abspath(args.camsim), args.generate,
-                  args.unprivileged, batch=not args.generate and not args.mixed, mixed=args.mixed,
-                  loss=args.loss, seed=args.seed)
+                  args.unprivileged, batch=not (args.generate or args.mixed or args.hostile),
+                  mixed=args.mixed,
+                  loss=args.loss, seed=args.seed, hostile=args.hostile)
     try:
         lab.up()
         print("prefix created in %.1f s" % lab.prefix_seconds)
@@ -1098,6 +1204,9 @@ def main():
 
         if args.mixed:
             mixed_segment(lab)
+            return finish(lab)
+        if args.hostile:
+            hostile_site(lab)
             return finish(lab)
         lab.probe("click", CAPTION, str(IDC_IP_FIND))
         if args.generate and args.loss:
