@@ -1039,6 +1039,7 @@ HOSTILE_CONTROLS = "00:1A:2B:3C:4D:02"  # ID "=" ESC "]0;X" BEL CR LF
 HOSTILE_ONVIF = "00:1A:2B:3C:4D:03"
 HOSTILE_CLONE = "00:1A:2B:3C:4D:09"
 HOSTILE_CLONE_ADDRESSES = ("10.77.1.20", "10.77.1.21")
+CLONE_REFUSED_STATUS = 9  # ardvix set: one MAC answers from several addresses
 HOSTILE_DEVICES = [
     r"ip=10.77.1.10 mac=%s id=adm\xA2\xE8 password=1234 gateway=10.77.0.254" %
     HOSTILE_UNNAMED_PAIR,
@@ -1114,7 +1115,8 @@ def hostile_site(lab):
     check(status == CLONE_REFUSED_STATUS and all(a in said for a in HOSTILE_CLONE_ADDRESSES),
           "ardvix.exe set refuses the MAC heard from two addresses: status %d (%s)" %
           (status, said.strip()))
-    lab.load_device(HOSTILE_CLONE_ADDRESSES[0], HOSTILE_CLONE)
+    # Its row reads "<address> (MAC also at <other>)", whichever answered first.
+    lab.load_row(clone_row, HOSTILE_CLONE)
     text = lab.change_address("10.77.9.9", password="1234")
     check(all(address in text for address in HOSTILE_CLONE_ADDRESSES),
           "IP Change refuses the MAC heard from two addresses (%s)" % text)
