@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ProbeMatch& m : result.value->matches) {
       (void)ScopeValue(m.scopes, "name");
       (void)ScopeValue(m.scopes, "hardware");
-      (void)XAddrOnSegment(m.xaddrs, 0x0A000001, 0x0A000002, 0xFFFFFF00);
+      if (const auto url = XAddrOfSender(m.xaddrs, 0x0A000001);
+          url && XAddrHost(*url) != 0x0A000001u)
+        std::abort();
       for (const auto& url : m.xaddrs) (void)XAddrPort(url);
     }
   } else if (result.error.empty()) {

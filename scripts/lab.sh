@@ -12,7 +12,9 @@
 # every device address (each as /32, with a route to the segment); optionally <name>-host,
 # an address that answers ping, and <name>-mute, an address that ignores ICMP echo. Both
 # have a default route on their link, so they reach the PC whatever subnets the addresses
-# are in (a host of another subnet on the cameras' segment). The PC namespace allows the
+# are in (a host of another subnet on the cameras' segment). Optionally <name>-office: a
+# second link of the PC (office0, 192.168.50.1/24) to a namespace of its own (eth0,
+# 192.168.50.2/24), as a laptop's office LAN beside the cameras' switch. The PC namespace allows the
 # unprivileged ICMP datagram socket to every group (net.ipv4.ping_group_range
 # "0 2147483647", Debian's default; a new namespace starts with "1 0", which allows none).
 # Nothing is done in the host's own namespace: every link is created inside a namespace.
@@ -26,6 +28,7 @@
 #   --mute-addr CIDR    add <name>-mute with this address; it ignores ICMP echo
 #                       (either may be in another subnet than the PC's, e.g. 10.99.0.50/24)
 #   --default-route     give the PC a default route through its interface
+#   --office            add the PC's second link and <name>-office behind it
 #   --move-address      every device moves its address on "ipaddrset"
 #   --loss SHARE        every device without its own loss= drops this share (0 to 1) of
 #                       the datagrams it hears and, independently, of those it sends
@@ -59,7 +62,7 @@ check_name() {
   [[ $1 =~ ^[a-z0-9]{1,12}$ ]] || die "name must be 1 to 12 lower-case letters or digits: '$1'"
 }
 
-roles=(pc cams host mute sw)
+roles=(pc cams host mute office sw)
 
 namespace_exists() { [ -e "/run/netns/$1" ]; }
 
@@ -136,7 +139,7 @@ up() {
   shift
   local devices=$repo/tools/camsim/demo-devices.txt generate=0 base=10.77.0.0/16
   local pc_addr=10.77.0.1/16 host_addr="" mute_addr="" default_route=0 move=0
-  local max_seconds=3600 camsim="" run_camsim=1 loss="" seed=""
+  local max_seconds=3600 camsim="" run_camsim=1 loss="" seed="" office=0
   local generate_onvif=0 generate_both=0 onvif_links=""
   while [ $# -gt 0 ]; do
     case $1 in
@@ -150,6 +153,7 @@ up() {
       --host-addr) host_addr=$2; shift 2 ;;
       --mute-addr) mute_addr=$2; shift 2 ;;
       --default-route) default_route=1; shift ;;
+      --office) office=1; shift ;;
       --move-address) move=1; shift ;;
       --loss) loss=$2; shift 2 ;;
       --seed) seed=$2; shift 2 ;;
@@ -209,6 +213,17 @@ up() {
     attach "$name" mute "$mute_addr"
     ip -n "$name-mute" route add default dev eth0
     ip netns exec "$name-mute" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+  fi
+  if [ "$office" = 1 ]; then
+    # Not on the bridge: a link of the PC's own to another network.
+    ip netns add "$name-office"
+    ip -n "$name-office" link set lo up
+    ip netns exec "$name-office" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 >/dev/null 2>&1 || true
+    ip -n "$name-pc" link add office0 type veth peer name eth0 netns "$name-office"
+    ip -n "$name-pc" addr add 192.168.50.1/24 dev office0
+    ip -n "$name-office" addr add 192.168.50.2/24 dev eth0
+    ip -n "$name-pc" link set office0 up
+    ip -n "$name-office" link set eth0 up
   fi
 
   wait_links_up "$name"

@@ -36,6 +36,9 @@ constexpr const char* kUnconfirmed =
     "The camera did not confirm the change: it may or may not have taken the new settings. "
     "The list is filled again to show where it answers now.";
 constexpr const char* kUnconfirmedStatus = "IP Address Change not confirmed";
+constexpr const char* kInterfaceUnknown =
+    "The PC's network link to the camera is not known, so nothing was sent. Press IP Find and "
+    "choose the camera again.";
 
 }  // namespace
 
@@ -217,6 +220,10 @@ void NetworkSettingsChange::OnResult(size_t, const exchange::Outcome& outcome) {
       return;
     case Result::kUnsendable:
       Refuse(kTooLong, false);
+      state_.out->SetStatus(kChangeFail);
+      return;
+    case Result::kInterfaceUnknown:
+      Refuse(kInterfaceUnknown, false);
       state_.out->SetStatus(kChangeFail);
       return;
     case Result::kCancelled:

@@ -69,6 +69,8 @@ std::string ReaddressBatch::ResultText(const exchange::Outcome& outcome) {
       return "Device error";
     case Result::kUnsendable:
       return "ID and password too long, skipped";
+    case Result::kInterfaceUnknown:
+      return "Network link not known, skipped";
     case Result::kCancelled:
       return kResultCancelled;
     case Result::kAddressInUse:

@@ -23,6 +23,9 @@ constexpr const char* kUnknownError = "알수 없는 오류 발생";
 constexpr const char* kNoAnswer =
     "The camera did not confirm the video settings: they may or may not have been applied.";
 constexpr const char* kNotSent = "The video settings could not be sent to the camera.";
+constexpr const char* kInterfaceUnknown =
+    "The PC's network link to the camera is not known, so nothing was sent. Press IP Find and "
+    "choose the camera again.";
 }  // namespace
 
 std::array<std::string, 3> VideoValueTexts(const VideoSelection& s) {
@@ -89,6 +92,9 @@ void VideoSettings::OnResult(size_t, const exchange::Outcome& outcome) {
       break;
     case Result::kNoAnswer:
       text = kNotSent;
+      break;
+    case Result::kInterfaceUnknown:
+      text = kInterfaceUnknown;
       break;
     case Result::kCancelled:
       return;

@@ -35,16 +35,24 @@ bool OnvifProbe::SendCopy() {
   return socket_->SendTo(bytes, kWsDiscoveryAddress, kWsDiscoveryPort) >= 0;
 }
 
-void OnvifProbe::SendDirected(const std::string& address) {
+void OnvifProbe::SendDirected(const OnvifDevice& device) {
   if (!is_open()) return;
+  // Once per address and press: the system's own address resolution, which the probe sets
+  // off, already asks the device again while it is silent.
+  if (!directed_.insert(device.address).second) return;
   const auto bytes = std::span(reinterpret_cast<const uint8_t*>(probe_.data()), probe_.size());
-  socket_->SendTo(bytes, address, kWsDiscoveryPort);
+  if (device.interface_index > 0) {
+    socket_->SendToInterface(bytes, device.address, kWsDiscoveryPort, device.interface_index);
+  } else {
+    socket_->SendTo(bytes, device.address, kWsDiscoveryPort);
+  }
 }
 
 void OnvifProbe::Close() {
   if (socket_) socket_->Close();
   pending_.clear();
   found_.clear();
+  directed_.clear();
 }
 
 bool OnvifProbe::is_open() const { return socket_ && socket_->IsOpen(); }
@@ -107,34 +115,37 @@ OnvifProbe::Received OnvifProbe::ReceiveOne() {
       break;
     }
   }
-  const uint32_t source = platform::ParseDottedQuad(r.source_address).value_or(0);
+  // A match stands for its sender only: the row is the address the answer came from, with
+  // the MAC found for that address, so another host's address in the XAddrs names nobody.
+  const auto source = platform::ParseDottedQuad(r.source_address);
+  const bool sender_is_host = source && IsHostOnSegment(*source, interface_address, netmask);
   for (const ProbeMatch& match : parsed.value->matches) {
-    const auto host = XAddrOnSegment(match.xaddrs, source, interface_address, netmask);
-    if (!host) {
+    const auto url = source ? XAddrOfSender(match.xaddrs, *source) : std::nullopt;
+    if (!url) {
       out.notes.push_back("WS-Discovery: a device answering from " + r.source_address +
-                          " gives no IPv4 address.");
+                          " does not give that address in its XAddrs; it is not listed.");
+      continue;
+    }
+    if (!sender_is_host) {
+      out.notes.push_back("WS-Discovery: an answer from " + r.source_address +
+                          ", which is not a host address on the segment, is not listed.");
       continue;
     }
     OnvifDevice device;
-    device.address = platform::DottedQuad(*host);
-    for (const std::string& url : match.xaddrs) {
-      if (XAddrHost(url) == host) {
-        device.web_port = XAddrPort(url);
-        break;
-      }
-    }
+    device.address = platform::DottedQuad(*source);
+    device.web_port = XAddrPort(*url);
     if (device.web_port == 0) device.web_port = 80;
     device.name = ScopeValue(match.scopes, "name");
     device.hardware = ScopeValue(match.scopes, "hardware");
     device.interface_index = r.interface_index;
     // Answers to the other copies of the probe: the device is listed or looked for already.
     if (found_.count(device.address) != 0 || pending_.count(device.address) != 0) continue;
-    if (const auto mac = MacOf(*host, device.interface_index)) {
+    if (const auto mac = MacOf(*source, device.interface_index)) {
       device.mac = *mac;
       found_.insert(device.address);
       out.devices.push_back(std::move(device));
     } else if (pending_.size() < kMaxPending) {
-      SendDirected(device.address);
+      SendDirected(device);
       const std::string address = device.address;
       pending_.emplace(address, Pending{std::move(device), 1});
     } else {
@@ -161,7 +172,6 @@ OnvifProbe::Received OnvifProbe::LookUpPending() {
                           " answered, but its MAC address is not known; it is not listed.");
       it = pending_.erase(it);
     } else {
-      SendDirected(p.device.address);
       ++it;
     }
   }

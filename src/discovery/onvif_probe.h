@@ -3,12 +3,16 @@
 // socket of its own, and the ProbeMatches that come back to it. One press has one MessageID;
 // its copies repeat the same bytes, and only ProbeMatches that relate to that MessageID count.
 //
+// A match stands for the host that sent it: it counts only when one of its XAddrs names the
+// answer's source address, and that address is a host on the segment; anything else (an
+// XAddr naming a router, a broadcast or multicast address) is dropped with a log line.
 // A device is listed by its MAC address, which WS-Discovery does not carry: it is read from
-// the PC's neighbour table for the device's address (the XAddr on the segment it answered
-// on). The device's answer usually leaves an entry there (it resolved the PC's address, and
-// the kernel learnt its own in passing); when there is none yet, the probe is sent once more
-// straight to the device's address, which makes the system resolve it, and the table is
-// read again a few times before the device is given up with a log line.
+// the PC's neighbour table for that address. The device's answer usually leaves an entry
+// there (it resolved the PC's address, and the kernel learnt its own in passing); when
+// there is none yet, the probe is sent once more straight to the device's address, out of
+// the interface it answered on and once per press, which makes the system resolve it (its
+// own resolution asks again while the device is silent), and the table is read again a few
+// times before the device is given up with a log line.
 //
 // Every datagram on the socket is outside input: anything odd (another probe's answer, a
 // malformed, truncated or oversize one) costs a note for the log and nothing else.
@@ -34,11 +38,11 @@ namespace ardvix::discovery {
 
 // A device found by WS-Discovery.
 struct OnvifDevice {
-  std::string address;      // dotted quad, the XAddr on the segment it answered on
+  std::string address;      // dotted quad: the address it answered from, named in its XAddrs
   std::string mac;          // "00:1A:2B:3C:4D:5E", from the neighbour table
   std::string name;         // the "name" scope, UTF-8; empty when it has none
   std::string hardware;     // the "hardware" scope, UTF-8; empty when it has none
-  uint16_t web_port = 80;   // the port of that XAddr
+  uint16_t web_port = 80;   // the port of the XAddr naming that address
   int interface_index = 0;  // the PC's interface it answered on; 0: not known
 };
 
@@ -90,7 +94,9 @@ class OnvifProbe {
   };
   // The MAC of the address on the interface, when the table holds an Ethernet address.
   std::optional<std::string> MacOf(uint32_t address, int interface_index);
-  void SendDirected(const std::string& address);
+  // The probe once more, straight to a device without a neighbour entry, out of the
+  // interface it answered on; at most once per address and press.
+  void SendDirected(const OnvifDevice& device);
 
   platform::UdpSocketFactory& udp_;
   platform::HostInfo& host_;
@@ -101,6 +107,7 @@ class OnvifProbe {
   std::vector<platform::InterfaceInfo> interfaces_;  // as they were at the press
   std::map<std::string, Pending> pending_;           // by address
   std::set<std::string> found_;                      // addresses listed this press
+  std::set<std::string> directed_;                   // addresses sent the directed probe
 };
 
 }  // namespace ardvix::discovery

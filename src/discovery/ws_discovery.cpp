@@ -225,22 +225,21 @@ uint16_t XAddrPort(std::string_view url) {
   return port == 0 || port > 65535 ? 0 : static_cast<uint16_t>(port);
 }
 
-std::optional<uint32_t> XAddrOnSegment(const std::vector<std::string>& xaddrs, uint32_t source,
-                                       uint32_t interface_address, uint32_t netmask) {
-  std::vector<uint32_t> hosts;
+std::optional<std::string> XAddrOfSender(const std::vector<std::string>& xaddrs, uint32_t source) {
   for (const std::string& url : xaddrs) {
-    if (const auto host = XAddrHost(url)) hosts.push_back(*host);
+    if (XAddrHost(url) == source) return url;
   }
-  if (netmask != 0) {
-    for (const uint32_t host : hosts) {
-      if ((host & netmask) == (interface_address & netmask)) return host;
-    }
-  }
-  for (const uint32_t host : hosts) {
-    if (host == source) return host;
-  }
-  if (hosts.empty()) return std::nullopt;
-  return hosts.front();
+  return std::nullopt;
+}
+
+bool IsHostOnSegment(uint32_t address, uint32_t interface_address, uint32_t netmask) {
+  const uint32_t first = address >> 24;
+  if (first == 0 || first == 127 || first >= 224) return false;  // also class E, broadcast
+  // A /31 or /32 has no network or broadcast address of its own.
+  if (netmask == 0 || netmask >= 0xFFFFFFFEu) return true;
+  if ((address & netmask) != (interface_address & netmask)) return true;  // another subnet
+  const uint32_t host_part = address & ~netmask;
+  return host_part != 0 && host_part != ~netmask;
 }
 
 }  // namespace ardvix::discovery

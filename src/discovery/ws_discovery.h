@@ -60,12 +60,17 @@ std::string ScopeValue(const std::vector<std::string>& scopes, std::string_view 
 // nullopt for a host name, an IPv6 address or anything else.
 std::optional<uint32_t> XAddrHost(std::string_view url);
 
-// The XAddr address on the segment the answer came in on: the first one inside the
-// receiving interface's subnet (address and netmask in host byte order; netmask 0: not
-// known), else the answer's source address when an XAddr names it, else the first IPv4
-// XAddr. nullopt when no XAddr has an IPv4 address.
-std::optional<uint32_t> XAddrOnSegment(const std::vector<std::string>& xaddrs, uint32_t source,
-                                       uint32_t interface_address, uint32_t netmask);
+// The XAddr that speaks for the answer's sender: the first URL whose IPv4 host is the
+// address the datagram came from (host byte order). nullopt when none names it: a device
+// answers for itself, and a match that names another host (a router, a broadcast or
+// multicast address) stands for nobody on the wire.
+std::optional<std::string> XAddrOfSender(const std::vector<std::string>& xaddrs, uint32_t source);
+
+// Whether an answer's sender may stand for a device, and so be listed and sent the directed
+// probe: a unicast host address, not 0.0.0.0/8, loopback, multicast, class E or
+// 255.255.255.255, nor the network or broadcast address of the receiving interface's
+// subnet (interface address and netmask in host byte order; netmask 0: not known).
+bool IsHostOnSegment(uint32_t address, uint32_t interface_address, uint32_t netmask);
 
 // The port of an XAddr URL (80 when it names none); 0 when it is not a URL with a host.
 uint16_t XAddrPort(std::string_view url);

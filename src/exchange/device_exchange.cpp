@@ -19,6 +19,13 @@ DeviceExchange::DeviceExchange(size_t index, Operation operation, const Exchange
       request_(*context.udp, *context.timers) {}
 
 void DeviceExchange::Start() {
+  // Its frames carry a password or a change: they leave only through the interface the
+  // device answered on. A device whose interface the system did not say is sent nothing,
+  // rather than every segment the PC is on.
+  if (operation_.device.interface_index <= 0) {
+    Finish(Ended(Result::kInterfaceUnknown, Stage::kConfirming));
+    return;
+  }
   if (operation_.confirm_password) {
     Confirm();
   } else {
@@ -67,15 +74,15 @@ void DeviceExchange::Confirm() {
   auto judge = [](std::span<const uint8_t>, std::string&) {
     return RequestExchange::Verdict::kTake;
   };
-  request_.Start(
-      std::move(*frame), {device.address}, context_.timings.confirm, judge, kCredentialReceiveError,
-      CallbacksFor(
-          [this](std::vector<uint8_t> answer, int copies) { OnConfirmAnswer(answer, copies); },
-          [this](int copies) {
-            Outcome outcome = Ended(Result::kNoAnswer, Stage::kConfirming);
-            outcome.copies_sent = copies;
-            Finish(outcome);
-          }));
+  request_.Start(std::move(*frame), device.interface_index, {device.address},
+                 context_.timings.confirm, judge, kCredentialReceiveError,
+                 CallbacksFor([this](std::vector<uint8_t> answer,
+                                     int copies) { OnConfirmAnswer(answer, copies); },
+                              [this](int copies) {
+                                Outcome outcome = Ended(Result::kNoAnswer, Stage::kConfirming);
+                                outcome.copies_sent = copies;
+                                Finish(outcome);
+                              }));
 }
 
 void DeviceExchange::OnConfirmAnswer(const std::vector<uint8_t>& answer, int copies_sent) {
@@ -151,7 +158,8 @@ void DeviceExchange::SendRequest() {
     return RequestExchange::Verdict::kIgnore;
   };
   request_.Start(
-      std::move(frame), std::move(sources), context_.timings.request, judge, receive_error,
+      std::move(frame), device.interface_index, std::move(sources), context_.timings.request, judge,
+      receive_error,
       CallbacksFor(
           [this](std::vector<uint8_t> answer, int copies) { OnRequestAnswer(answer, copies); },
           [this](int copies) {

@@ -14,9 +14,11 @@
 namespace ardvix::exchange {
 
 struct DeviceRef {
-  std::string mac, id;      // the device's bytes, as it announced them
-  std::string address;      // dotted: where it answers from now; only its answers count
-  int interface_index = 0;  // the PC's interface it answered on (0: not known)
+  std::string mac, id;  // the device's bytes, as it announced them
+  std::string address;  // dotted: where it answers from now; only its answers count
+  // The PC's interface it answered on, the only one its requests leave through (0: not
+  // known; then nothing is sent).
+  int interface_index = 0;
 };
 
 struct DhcpSettings {};
@@ -49,6 +51,7 @@ enum class Result {
   kDeviceError,          // the device answered the request with its error code
   kSentUnconfirmed,      // the request went out and no answer came: it may have been applied
   kUnsendable,           // the texts do not fit the request's frame; nothing was sent
+  kInterfaceUnknown,     // the PC's interface to the device is not known; nothing was sent
   kCancelled,            // not started: the run was cancelled first
 };
 

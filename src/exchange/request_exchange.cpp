@@ -13,11 +13,12 @@ RequestExchange::RequestExchange(platform::UdpSocketFactory& udp, platform::Time
 
 RequestExchange::~RequestExchange() { Stop(); }
 
-void RequestExchange::Start(std::vector<uint8_t> frame, std::vector<std::string> sources,
-                            RetryPolicy policy, Judge judge, std::string receive_error,
-                            Callbacks callbacks) {
+void RequestExchange::Start(std::vector<uint8_t> frame, int interface_index,
+                            std::vector<std::string> sources, RetryPolicy policy, Judge judge,
+                            std::string receive_error, Callbacks callbacks) {
   Stop();
   frame_ = std::move(frame);
+  interface_index_ = interface_index;
   sources_ = std::move(sources);
   policy_ = policy;
   judge_ = std::move(judge);
@@ -50,9 +51,13 @@ void RequestExchange::Stop() {
 
 void RequestExchange::SendCopy() {
   ++copies_tried_;
-  // A failed send is not an error of its own: it shows as a copy without an answer.
-  if (socket_->SendTo(frame_, protocol::kBroadcastAddress, protocol::DEVICE_PORT) >= 0) {
+  // A failed send is not an error of its own: it shows as a copy without an answer (and a
+  // note, since the device's interface may have gone).
+  if (socket_->SendToInterface(frame_, protocol::kBroadcastAddress, protocol::DEVICE_PORT,
+                               interface_index_) >= 0) {
     ++copies_sent_;
+  } else if (callbacks_.note) {
+    callbacks_.note("The request could not be sent out of the interface the device answered on.");
   }
   if (copies_tried_ < policy_.copies) {
     resend_timer_ = timers_.StartTimer(policy_.interval_ms, [this] {

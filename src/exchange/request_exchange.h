@@ -1,8 +1,10 @@
 // One request to one device and the wait for its answer. The frame is broadcast from a
-// socket of its own and sent again, with the same bytes from the same socket, while no
-// answer has come, as the policy says; the exchange ends with the first datagram that
-// counts, or once the deadline has passed. Only datagrams from the given source addresses
-// are looked at: the request is broadcast, so any host on the segment could answer it.
+// socket of its own, out of the one interface the device answered on (it carries a password
+// or a change: no other segment is to hear it), and sent again, with the same bytes from the
+// same socket, while no answer has come, as the policy says; the exchange ends with the
+// first datagram that counts, or once the deadline has passed. Only datagrams from the given
+// source addresses are looked at: the request is broadcast, so any host on the segment
+// could answer it.
 //
 // Threads: UI thread only; the callbacks run from the socket's readable callback or from a
 // timer. After a callback that ends the exchange (answered, expired) nothing of it is left
@@ -44,9 +46,11 @@ class RequestExchange {
   RequestExchange(const RequestExchange&) = delete;
   RequestExchange& operator=(const RequestExchange&) = delete;
 
-  // receive_error: the log line for a failed receive, "%d" standing for the error number.
-  void Start(std::vector<uint8_t> frame, std::vector<std::string> sources, RetryPolicy policy,
-             Judge judge, std::string receive_error, Callbacks callbacks);
+  // interface_index: the PC's interface the frame leaves through (above 0; with 0 no copy
+  // goes out). receive_error: the log line for a failed receive, "%d" standing for the
+  // error number.
+  void Start(std::vector<uint8_t> frame, int interface_index, std::vector<std::string> sources,
+             RetryPolicy policy, Judge judge, std::string receive_error, Callbacks callbacks);
   // Closes the socket and stops the timers; no callback runs afterwards.
   void Stop();
   bool active() const { return active_; }
@@ -60,6 +64,7 @@ class RequestExchange {
   platform::TimerService& timers_;
   std::unique_ptr<platform::UdpSocket> socket_;
   std::vector<uint8_t> frame_;
+  int interface_index_ = 0;
   std::vector<std::string> sources_;
   RetryPolicy policy_{};
   Judge judge_;

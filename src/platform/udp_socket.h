@@ -52,6 +52,16 @@ class UdpSocket {
   // non-loopback IPv4 interface, with that interface's address as its source. Returns the
   // bytes sent or -1.
   virtual int SendTo(std::span<const uint8_t> frame, const std::string& address, uint16_t port) = 0;
+  // Sends one datagram, its bytes as given, out of the interface of interface_index only,
+  // with that interface's address as its source: to 255.255.255.255 or a multicast group it
+  // reaches that interface's segment and no other one; to a unicast address it leaves
+  // through that interface. The interface must be up with an IPv4 address, and for a
+  // broadcast or multicast also broadcast-capable and not the loopback (Windows sends out of
+  // broadcast-capable adapters only, whatever the address). Returns the bytes
+  // sent, or -1 (nothing sent): also for interface_index 0 and for an interface that is not
+  // there (any more).
+  virtual int SendToInterface(std::span<const uint8_t> frame, const std::string& address,
+                              uint16_t port, int interface_index) = 0;
   // Receives one datagram into buffer without blocking. Datagrams kept by WaitDraining
   // come first, in arrival order.
   virtual ReceiveResult Receive(std::span<uint8_t> buffer) = 0;

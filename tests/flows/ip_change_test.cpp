@@ -178,19 +178,20 @@ TEST_F(IpChangeTest, InitialStateDeviceInStaticModeSkipsTheConfirmation) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-// The new address is probed on the segment where the device answered: the interface of
-// its announcement is remembered per row, and the selected row's goes with the probe job.
-TEST_F(IpChangeTest, ProbeRunsOnTheInterfaceTheSelectedDeviceAnsweredOn) {
+// The segment where the device answered is where its password, its change and the probe of
+// its new address go: the interface of its announcement is remembered per row. A row whose
+// interface the system did not say is sent nothing, with a box that says why.
+TEST_F(IpChangeTest, TheChangeStaysOnTheInterfaceTheSelectedDeviceAnsweredOn) {
   RunWindow([&](HeadlessWindow& w) {
-    FindDevices(
-        w,
-        {{{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"},
-          "10.1.1.21",
-          7},
-         {{"00:11:22:33:44:02", "10.1.1.254", "255.255.0.0", "dhcp", "cam2", "80"}, "10.1.1.22", 0},
-         {{"00:11:22:33:44:03", "10.1.1.254", "255.255.0.0", "static", "cam3", "one"},
-          "10.1.1.23",
-          5}});
+    FindDevices(w, {{{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"},
+                     "10.1.1.21",
+                     7},
+                    {{"00:11:22:33:44:02", "10.1.1.254", "255.255.0.0", "static", "cam2", "80"},
+                     "10.1.1.22",
+                     0},
+                    {{"00:11:22:33:44:03", "10.1.1.254", "255.255.0.0", "static", "cam3", "one"},
+                     "10.1.1.23",
+                     5}});
     SelectRow(w, 0);
     device_address_ = "10.1.1.21";  // the credential answer comes from the device
     w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50");
@@ -199,7 +200,20 @@ TEST_F(IpChangeTest, ProbeRunsOnTheInterfaceTheSelectedDeviceAnsweredOn) {
     AnswerCredential("OK");
     ASSERT_EQ(pinger().jobs.size(), 1u);
     EXPECT_EQ(pinger().jobs[0].interface_index, 7);
-    FinishProbe({WM_PING_REPLY});
+    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    for (const char* word : {"pwconfirm", "ipaddrset"}) {
+      ASSERT_EQ(SentWord(word).size(), 1u) << word;
+      EXPECT_TRUE(SentWord(word)[0].on_one_interface) << word;
+      EXPECT_EQ(SentWord(word)[0].interface_index, 7) << word;
+    }
+
+    SelectRow(w, 1);
+    w.TypeText(IDC_PASSWORD, "secret");
+    w.Click(IDC_IP_CHANGE);
+    EXPECT_TRUE(env.network.sent().empty());
+    EXPECT_EQ(pinger().jobs.size(), 1u);
+    EXPECT_EQ(w.GetText(IDC_STATUS), "IP Address Change Fail");
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_CHANGE));
 
     SelectRow(w, 2);
     w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.51");
@@ -209,6 +223,9 @@ TEST_F(IpChangeTest, ProbeRunsOnTheInterfaceTheSelectedDeviceAnsweredOn) {
     EXPECT_EQ(pinger().jobs[1].interface_index, 5);
     w.Click(IDOK_EXIT);
   });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "The PC's network link to the camera is not known, so nothing was sent. "
+                         "Press IP Find and choose the camera again."});
 }
 
 TEST_F(IpChangeTest, InitialStateDeviceInDynamicModeIsConfirmedWithAnEmptyPassword) {

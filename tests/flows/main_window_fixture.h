@@ -68,7 +68,7 @@ class MainWindowTest : public ::testing::Test {
   struct ListedDevice {
     FakeDevice device;
     std::string address;
-    int interface_index = 0;  // the PC's interface the announcement arrives on
+    int interface_index = 2;  // the PC's interface the announcement arrives on
   };
 
   // Presses "IP Find" and lets every device answer for this PC; the rows are listed.

@@ -104,7 +104,7 @@ TEST_F(OnvifDiscoveryTest, AMixedSiteListsOneRowPerMacWithItsVendorAndHowItWasFo
       "00:11:22:33:44:01", "192.168.0.1", "255.255.255.0", "static", "cam1", "80"};
   const FakeDevice both{"00:11:22:33:44:02", "192.168.0.1", "255.255.255.0", "dhcp", "cam2", "80"};
   // Every device answers once: the "both" device's XAddrs name another network first, and
-  // the one on the segment wins.
+  // the one naming the address it answers from counts.
   const auto answer_all = [&] {
     OnvifAnswer("192.168.0.102", ProbeMatchXml("http://10.9.9.9/onvif/device_service "
                                                "http://192.168.0.102/onvif/device_service",
@@ -177,18 +177,26 @@ TEST_F(OnvifDiscoveryTest, AnAnnouncedDeviceAnsweringTheProbeLaterKeepsWhatWasSe
   });
 }
 
-// No neighbour entry yet: the probe goes once more straight to the device, and the table is
+// No neighbour entry yet: the probe goes once more straight to the device, out of the
+// interface it answered on and once per press however often it answers, and the table is
 // read again; a device whose MAC never shows is given up with a log line.
-TEST_F(OnvifDiscoveryTest, AMissingMacIsLookedForAgainAfterADirectedProbeThenGivenUp) {
+TEST_F(OnvifDiscoveryTest, AMissingMacIsLookedForAgainAfterOneDirectedProbeThenGivenUp) {
+  const auto directed = [&] {
+    std::vector<std::string> out;
+    for (const auto& p : Probes()) {
+      if (p.address == "239.255.255.250") continue;
+      out.push_back(p.address +
+                    (p.on_one_interface ? " on " + std::to_string(p.interface_index) : " routed"));
+    }
+    return out;
+  };
+  const std::vector<std::string> once = {"192.168.0.103 on 2", "192.168.0.104 on 2"};
   RunWindow([&](HeadlessWindow& w) {
     w.Click(IDC_IP_FIND);
     OnvifAnswer("192.168.0.103", ProbeMatchXml("http://192.168.0.103/onvif/device_service"));
     OnvifAnswer("192.168.0.104", ProbeMatchXml("http://192.168.0.104/onvif/device_service"));
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
-    std::vector<std::string> directed;
-    for (const auto& p : Probes())
-      if (p.address != "239.255.255.250") directed.push_back(p.address);
-    EXPECT_EQ(directed, (std::vector<std::string>{"192.168.0.103", "192.168.0.104"}));
+    EXPECT_EQ(directed(), once);
 
     env.neighbours.SetLinkAddress(Ip(192, 168, 0, 103), {0x02, 0, 0, 0, 0, 0x03});
     env.backend.AdvanceTime(300);
@@ -199,9 +207,37 @@ TEST_F(OnvifDiscoveryTest, AMissingMacIsLookedForAgainAfterADirectedProbeThenGiv
     EXPECT_FALSE(w.TimerRunning(TIMER_ONVIF_LOOKUP));
     EXPECT_NE(w.GetText(IDC_LOG).find("192.168.0.104 answered, but its MAC address is not known"),
               std::string::npos);
-    int directed_to_104 = 0;
-    for (const auto& p : Probes()) directed_to_104 += p.address == "192.168.0.104";
-    EXPECT_LE(directed_to_104, discovery::OnvifProbe::kMaxLookups);
+    // Answers to later copies of the probe look it up again, and send nothing more to it.
+    OnvifAnswer("192.168.0.104", ProbeMatchXml("http://192.168.0.104/onvif/device_service"));
+    env.backend.AdvanceTime(5000);
+    EXPECT_EQ(directed(), once);
+    EXPECT_TRUE(Boxes().empty());
+    w.Click(IDOK_EXIT);
+  });
+}
+
+// A ProbeMatch stands for the host that sent it. XAddrs that name the router (whose MAC the
+// PC knows) or the limited broadcast, and an answer whose source is the subnet's broadcast
+// address, give no row and no directed probe: a log line each, nothing else.
+TEST_F(OnvifDiscoveryTest, AnAnswerSpeakingForAnotherHostGivesNoRowAndNoDirectedProbe) {
+  env.neighbours.SetLinkAddress(Ip(192, 168, 0, 1), {0x00, 0x11, 0x22, 0x33, 0x44, 0xFE});
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    OnvifAnswer("192.168.0.103", ProbeMatchXml("http://192.168.0.1/onvif/device_service "
+                                               "http://255.255.255.255/onvif/device_service",
+                                               "Router"));
+    OnvifAnswer("192.168.0.104", ProbeMatchXml("http://255.255.255.255/onvif/device_service"));
+    OnvifAnswer("192.168.0.255", ProbeMatchXml("http://192.168.0.255/onvif/device_service"));
+    env.backend.AdvanceTime(5000);
+    EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 0);
+    for (const auto& p : Probes()) EXPECT_EQ(p.address, "239.255.255.250");
+    const std::string log = w.GetText(IDC_LOG);
+    for (const char* line :
+         {"a device answering from 192.168.0.103 does not give that address in its XAddrs",
+          "a device answering from 192.168.0.104 does not give that address in its XAddrs",
+          "an answer from 192.168.0.255, which is not a host address on the segment"}) {
+      EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
     EXPECT_TRUE(Boxes().empty());
     w.Click(IDOK_EXIT);
   });

@@ -14,11 +14,13 @@ import time
 import unittest
 
 import lab_account
+import udp_listener
 import window_lab as lab
 
 ARDVIX = None
 PASSWORD = "1234"
 DEMO_STATIC = "00:1A:2B:3C:4D:01"  # 10.77.1.10 in the demo devices
+DEMO_DHCP = "00:1A:2B:3C:4D:02"  # 10.77.1.11, password 4321
 
 
 def generated_mac(i):
@@ -211,6 +213,26 @@ class CliLabTest(unittest.TestCase):
         self.assertIn("no password was given", err)
         for command in ("pwconfirm", "ipaddrset"):
             self.assertEqual(self.heard(segment, command), [], command)
+
+    def test_set_sends_the_password_and_the_change_only_on_the_cameras_link(self):
+        # The PC is also on an office LAN (a second link): discovery goes out on both, but
+        # what carries a password or a change leaves only where the camera answered.
+        segment = self.start_lab("--office")
+        office = udp_listener.Listener(segment.office_namespace, [7005],
+                                       os.path.join(self.scratch, "office.txt"))
+        self.addCleanup(office.stop)
+        status, out, err, _ = self.ardvix(segment, "set", DEMO_STATIC, "--address", "10.77.1.80",
+                                          "--mask", "255.255.0.0", "--gateway", "10.77.0.254",
+                                          "--password-file", self.password_file)
+        self.assertEqual(status, 0, out + err)
+        self.assertIn("10.77.1.80", segment.device_addresses())
+        status, out, err, _ = self.ardvix(segment, "set", DEMO_DHCP, "--dhcp", "--password-file",
+                                          self.file("dhcp-password", "4321\n"))
+        self.assertEqual(status, 0, out + err)
+        self.assertEqual(len(self.heard(segment, "dynamcset")), 1)
+        self.assertTrue(office.heard("cryptomac"), "the office link heard no discovery at all")
+        for word in ("pwconfirm", "ipaddrset", "dynamcset"):
+            self.assertEqual(office.heard(word), [], word)
 
     def test_plan_check_reports_every_problem_and_sends_nothing(self):
         segment = self.start_lab("--generate", "8", "--host-addr", "10.77.2.50/16", devices="")

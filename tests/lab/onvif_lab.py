@@ -1,14 +1,18 @@
 """Announced and ONVIF devices on one segment, through the real program: `ardvix find` and
 the window list one row per MAC with its vendor and how it was found, on a clean segment and
 on one where every device loses 10 % of what it hears and sends; ProbeMatches that are
-malformed, oversize or for another probe give no row and no box; and a segment of a
-thousand mixed devices is listed within the time a thousand announced ones take."""
+malformed, oversize, for another probe or for another host than their sender give no row
+and no box, and send nothing to broadcast; and a segment of a thousand mixed devices is
+listed within the time a thousand announced ones take."""
 
 import csv
 import io
+import os
+import re
 import subprocess
 import time
 
+import udp_listener
 import window_lab as lab
 
 ONVIF_ONLY_TEXT = "This device was found by ONVIF only."
@@ -63,7 +67,8 @@ class OnvifLabTest(lab.WindowLabCase):
             "ip=10.77.1.12 mac=%s onvif-only name=Door%%20Cam hardware=NV-9 "
             "xaddrs=http://192.168.99.9/onvif/x,http://10.77.1.12:8080/onvif/device_service"
             % onvif,
-            # Answers from another address than its XAddr's (10.77.1.99 holds nothing else).
+            # Answers from another address than its XAddr's (10.77.1.99 holds nothing else):
+            # it speaks for a host that is not its sender, and is not listed.
             "ip=10.77.1.13 mac=%s onvif-only name=Yard onvif-from=10.77.1.99 onvif-delay=300"
             % relayed,
             "ip=10.77.1.99 mac=02:00:00:00:00:99 silent",
@@ -75,11 +80,10 @@ class OnvifLabTest(lab.WindowLabCase):
             announced: ("10.77.1.10", "admin", "80", vendor_a, "announcement"),
             both: ("10.77.1.11", "admin", "80", "Locally administered", "both"),
             onvif: ("10.77.1.12", "Door Cam (NV-9)", "8080", vendor_c, "ONVIF"),
-            relayed: ("10.77.1.13", "Yard", "80", "Locally administered", "ONVIF"),
         }
 
         rows, err = self.find_rows(segment)
-        self.assertEqual(set(rows), set(expected), err)
+        self.assertEqual(set(rows), set(expected), err)  # the relayed one is not listed
         for mac, (address, name, port, vendor, found_by) in expected.items():
             row = rows[mac]
             self.assertEqual((row["address"], row["id"], row["web_port"], row["vendor"],
@@ -89,7 +93,7 @@ class OnvifLabTest(lab.WindowLabCase):
         window = self.start_window(segment.pc_namespace)
         window.press("IP Find")
         listed = window.wait_rows(len(expected))
-        lab.wait_until(lambda: window.status() == "4 devices", 15, what='"4 devices"')
+        lab.wait_until(lambda: window.status() == "3 devices", 15, what='"3 devices"')
         listed = {row[1]: row for row in window.rows(all_columns=True)}
         self.assertEqual(set(listed), set(expected))
         for mac, (address, name, port, vendor, found_by) in expected.items():
@@ -110,6 +114,45 @@ class OnvifLabTest(lab.WindowLabCase):
         self.assertTrue(window.wait_message().startswith(ONVIF_ONLY_TEXT))
         window.assert_no_message()
         self.assertEqual(window.text("Mac Address"), "")
+
+    def test_an_answer_speaking_for_another_host_gives_no_row_and_no_broadcast(self):
+        # A host on the segment whose MAC the PC knows (a router), and ONVIF devices whose
+        # XAddrs name it and the limited broadcast instead of their own address.
+        honest = "02:CB:00:00:00:32"
+        segment = self.start_lab("--host-addr", "10.77.0.50/16", device_lines=[
+            "ip=10.77.1.30 mac=02:CB:00:00:00:30 onvif-only name=Router xaddrs="
+            "http://10.77.0.50/onvif/device_service,http://255.255.255.255/onvif/device_service",
+            "ip=10.77.1.31 mac=02:CB:00:00:00:31 onvif-only name=Everyone "
+            "xaddrs=http://255.255.255.255/onvif/device_service",
+            "ip=10.77.1.32 mac=%s onvif-only name=Honest" % honest,
+        ])
+        host_ns = segment.name + "-host"
+        listener = udp_listener.Listener(host_ns, [3702], os.path.join(self.scratch, "host.txt"))
+        self.resources.callback(listener.stop)
+        segment.pc_exec("ping", "-c", "1", "-W", "5", "10.77.0.50")  # the PC learns its MAC
+        link = lab.run(["ip", "-n", host_ns, "-o", "link", "show", "dev", "eth0"])
+        host_mac = re.search(r"link/ether ([0-9a-f:]{17})", link).group(1).upper()
+
+        rows, err = self.find_rows(segment)
+        self.assertEqual(set(rows), {honest}, err)
+        self.assertNotIn(host_mac, rows)
+
+        window = self.start_window(segment.pc_namespace)
+        window.press("IP Find")
+        window.wait_rows(1)
+        lab.wait_until(lambda: window.status() == "1 device", 15, what='"1 device"')
+        self.assertEqual([row[1] for row in window.rows()], [honest])
+        window.assert_no_message()
+
+        # camsim hears every datagram to port 3702 on the segment: the probes to the group,
+        # at most one directed probe per press to the honest device, and nothing to
+        # 255.255.255.255 or to the host the XAddrs named (whose listener heard nothing).
+        to_3702 = [w[4] for w in segment.log_lines("rx") if w[4].endswith(":3702")]
+        self.assertEqual(to_3702.count("239.255.255.250:3702"), 12)
+        others = [d for d in to_3702 if d != "239.255.255.250:3702"]
+        self.assertLessEqual(others.count("10.77.1.32:3702"), 2)
+        self.assertEqual([d for d in others if d != "10.77.1.32:3702"], [])
+        self.assertEqual(listener.lines(), [])
 
     def test_mixed_site_at_ten_percent_loss(self):
         segment = self.start_lab("--generate", "20", "--generate-onvif", "20",

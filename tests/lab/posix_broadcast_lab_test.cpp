@@ -3,6 +3,7 @@
 // to two "peer" namespaces that listen on UDP 7005. No datagram leaves these namespaces.
 // Root only; skipped elsewhere.
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -194,6 +195,68 @@ TEST_F(BroadcastLabTest, LimitedBroadcastLeavesThroughEveryInterfaceWithoutADefa
   std::sort(answered_by.begin(), answered_by.end());
   EXPECT_EQ(answered_by, (std::vector<std::string>{"10.71.1.2", "10.71.2.2"}));
 
+  close(listener_a);
+  close(listener_b);
+}
+
+// A frame for one device's segment: the limited broadcast and a multicast leave through the
+// interface named and reach nobody on the other link; an interface that is not there, or
+// the loopback, sends nothing.
+TEST_F(BroadcastLabTest, AFrameForOneInterfaceLeavesOnlyThere) {
+  const std::string pc = AddNamespace("pc");
+  const std::string peer_a = AddNamespace("peer-a");
+  const std::string peer_b = AddNamespace("peer-b");
+  ASSERT_NO_FATAL_FAILURE(Link(pc, "nic-a", "10.71.1.1", peer_a, "eth0", "10.71.1.2"));
+  ASSERT_NO_FATAL_FAILURE(Link(pc, "nic-b", "10.71.2.1", peer_b, "eth0", "10.71.2.2"));
+  const int listener_a = ListenIn(peer_a, kDevicePort);
+  const int listener_b = ListenIn(peer_b, kDevicePort);
+  ASSERT_GE(listener_a, 0);
+  ASSERT_GE(listener_b, 0);
+  // Each peer joins the group on its link (it has no route to name one by).
+  for (const auto& [ns, listener] :
+       {std::pair{peer_a, listener_a}, std::pair{peer_b, listener_b}}) {
+    NamespaceScope inside(ns);
+    ASSERT_TRUE(inside.entered());
+    ip_mreqn group{};
+    group.imr_multiaddr.s_addr = inet_addr("239.255.255.250");
+    group.imr_ifindex = static_cast<int>(if_nametoindex("eth0"));
+    ASSERT_EQ(setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group), 0)
+        << strerror(errno);
+  }
+
+  std::vector<uint8_t> frame(kFrameBytes, 0);
+  std::memcpy(frame.data(), "pwconfirm", 9);
+  frame[kFrameBytes - 1] = 0xEE;
+  PollReadinessWatcher watcher;
+  PosixUdpSocket socket(watcher);
+  int broadcast = 0, multicast = 0, missing = 0, missing_errno = 0, loopback = 0;
+  {
+    NamespaceScope inside(pc);
+    ASSERT_TRUE(inside.entered());
+    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(socket.SetBroadcast(1));
+    const int nic_a = static_cast<int>(if_nametoindex("nic-a"));
+    ASSERT_GT(nic_a, 0);
+    broadcast = socket.SendToInterface(frame, "255.255.255.255", kDevicePort, nic_a);
+    multicast = socket.SendToInterface(frame, "239.255.255.250", kDevicePort, nic_a);
+    missing = socket.SendToInterface(frame, "255.255.255.255", kDevicePort, nic_a + 100);
+    missing_errno = errno;
+    loopback = socket.SendToInterface(frame, "255.255.255.255", kDevicePort,
+                                      static_cast<int>(if_nametoindex("lo")));
+  }
+  EXPECT_EQ(broadcast, static_cast<int>(kFrameBytes));
+  EXPECT_EQ(multicast, static_cast<int>(kFrameBytes));
+  EXPECT_EQ(missing, -1);
+  EXPECT_EQ(missing_errno, ENXIO) << strerror(missing_errno);
+  EXPECT_EQ(loopback, -1);
+
+  for (int copy = 0; copy < 2; ++copy) {
+    const Datagram got = ReceiveWithin(listener_a, 2000);
+    EXPECT_EQ(got.bytes, frame) << "copy " << copy;
+    EXPECT_EQ(Dotted(got.source), "10.71.1.1");
+  }
+  EXPECT_TRUE(ReceiveWithin(listener_a, 300).bytes.empty()) << "more than was sent";
+  EXPECT_TRUE(ReceiveWithin(listener_b, 500).bytes.empty()) << "heard on the other link";
   close(listener_a);
   close(listener_b);
 }

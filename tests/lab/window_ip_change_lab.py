@@ -3,8 +3,11 @@ password, give it a new address and press "IP Change". The simulated camera real
 its address (lab.sh --move-address) and is listed again with it. Also the refusals: a wrong
 password, an address another host already answers on, and the switch to DHCP."""
 
+import os
 import sys
 import time
+
+import udp_listener
 import window_lab as lab
 
 STATIC_CAMERA = "00:1A:2B:3C:4D:01"  # 10.77.1.10, password 1234 (demo-devices.txt)
@@ -47,6 +50,28 @@ class IpChangeTest(lab.WindowLabCase):
         self.assertEqual(len(sent), 1)
         self.assertIn(("address %s\ngateway 10.77.0.254\nnetmask 255.255.0.0\nLI=10.77.0.1\n" %
                        FREE_ADDRESS).encode().hex(), sent[0][-1])
+
+    def test_the_change_goes_out_only_on_the_cameras_link(self):
+        # The PC is also on an office LAN (a second link): IP Find is heard there, but the
+        # password check and the change leave only where the camera answered.
+        segment = self.start_lab("--office")
+        office = udp_listener.Listener(segment.office_namespace, [7005],
+                                       os.path.join(self.scratch, "office.txt"))
+        self.resources.callback(office.stop)
+        window = self.start_window(segment.pc_namespace)
+        self.find_devices(window, 3)
+        window.select_device(STATIC_CAMERA)
+        window.type_into("Password", "1234", role="password text")
+        window.type_address("IP Address", FREE_ADDRESS)
+
+        window.press("IP Change")
+
+        self.assertEqual(window.wait_message(timeout=lab.PROBE_WAIT), "Camera changed IP Address")
+        self.assertIn(FREE_ADDRESS, segment.device_addresses())
+        self.assertEqual(len(segment.requests("ipaddrset")), 1)
+        self.assertTrue(office.heard("cryptomac"), "the office link heard no discovery at all")
+        for word in ("pwconfirm", "ipaddrset", "dynamcset"):
+            self.assertEqual(office.heard(word), [], word)
 
     def test_refusals_leave_the_camera_where_it_was(self):
         cases = [

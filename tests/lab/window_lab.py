@@ -354,6 +354,7 @@ class Lab:
                                   self.name)
         self.pc_namespace = self.name + "-pc"
         self.cams_namespace = self.name + "-cams"
+        self.office_namespace = self.name + "-office"  # with the option --office
 
     def up(self, scratch_dir):
         devices = self.devices

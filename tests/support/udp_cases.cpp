@@ -117,12 +117,16 @@ std::vector<UdpCase> UdpCases() {
          log.push_back("port " + std::to_string(socket->LocalPort()));
          log.push_back(socket->SetBroadcast(1) ? "broadcast set" : "broadcast refused");
          log.push_back("sent " + std::to_string(socket->SendTo(buffer, "127.0.0.1", 9)));
+         log.push_back("sent on one interface " +
+                       std::to_string(socket->SendToInterface(buffer, "127.0.0.1", 9,
+                                                              bench.ArrivalInterface())));
          const ReceiveResult r = socket->Receive(buffer);
          log.push_back(ErrorName(r.error) + (r.error_code == EBADF ? " EBADF" : " ?"));
          socket->Close();  // a second close is harmless
          return log;
        },
-       {"closed at first", "closed", "port 0", "broadcast refused", "sent -1", "other EBADF"}},
+       {"closed at first", "closed", "port 0", "broadcast refused", "sent -1",
+        "sent on one interface -1", "other EBADF"}},
       {"UnparsableAddressIsRefused",
        [](UdpBench& bench) {
          auto socket = bench.NewSocket();
@@ -140,6 +144,23 @@ std::vector<UdpCase> UdpCases() {
          return Log{"sent " + std::to_string(socket->SendTo(datagram, "127.0.0.1", 9))};
        },
        {"sent 10"}},
+      // A frame for one segment leaves through the interface named, or not at all: never by
+      // the routes or out of every interface when that one is not there.
+      {"SendOnOneInterfaceNeedsThatInterface",
+       [](UdpBench& bench) {
+         auto socket = bench.NewSocket();
+         socket->Open();
+         const std::vector<uint8_t> datagram(10);
+         const auto on = [&](int interface_index) {
+           return std::to_string(
+               socket->SendToInterface(datagram, "127.0.0.1", 9, interface_index));
+         };
+         return Log{"on its interface " + on(bench.ArrivalInterface()), "on none " + on(0),
+                    "on a missing one " + on(bench.MissingInterface()),
+                    "unparsable " + std::to_string(socket->SendToInterface(
+                                        datagram, "256.1.1.1", 9, bench.ArrivalInterface()))};
+       },
+       {"on its interface 10", "on none -1", "on a missing one -1", "unparsable -1"}},
       {"ReadableCallbackRunsOncePerWaitingDatagram",
        [](UdpBench& bench) {
          auto socket = bench.NewSocket();

@@ -26,6 +26,8 @@ class UdpBench {
   virtual uint16_t PeerPort() = 0;
   // The interface a datagram from the peer arrives on.
   virtual int ArrivalInterface() = 0;
+  // An interface index that names no interface of the socket's system.
+  virtual int MissingInterface() = 0;
   // Runs the event loop until no callback is left to run; returns the callbacks run.
   virtual int RunCallbacks() = 0;
 };

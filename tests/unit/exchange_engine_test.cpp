@@ -1,6 +1,7 @@
 // The exchange engine with no window at all: fake sockets, a manual clock and a fake probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -157,6 +158,9 @@ TEST_F(ExchangeEngineTest, AnUnansweredConfirmationIsSentFiveTimesAndEndsAtItsDe
     EXPECT_EQ(copy.local_port, copies[0].local_port);
     EXPECT_EQ(copy.address, "255.255.255.255");
     EXPECT_EQ(copy.bytes.size(), 60u);
+    // It carries a password: out of the interface the device answered on, and no other.
+    EXPECT_TRUE(copy.on_one_interface);
+    EXPECT_EQ(copy.interface_index, 3);
   }
   EXPECT_TRUE(recorder.results.empty());
   timers.Advance(1);
@@ -174,12 +178,44 @@ TEST_F(ExchangeEngineTest, AnUnansweredChangeIsSentAgainAndEndsUnconfirmed) {
   Answer("pwconfirm", 1, Bytes("OK"));
   timers.Advance(7999);
   EXPECT_EQ(Sent("ipaddrset").size(), 5u);
+  for (const auto& copy : Sent("ipaddrset")) {
+    EXPECT_TRUE(copy.on_one_interface);
+    EXPECT_EQ(copy.interface_index, 3);
+  }
   EXPECT_TRUE(recorder.results.empty());
   timers.Advance(1);
   ASSERT_EQ(recorder.results.size(), 1u);
   EXPECT_EQ(recorder.results[0].second.result, Result::kSentUnconfirmed);
   EXPECT_EQ(recorder.results[0].second.stage, Stage::kSending);
   EXPECT_EQ(Sent("pwconfirm").size(), 3u);  // none after the answer
+}
+
+// A device whose interface the system did not say is sent nothing at all, rather than
+// every segment of the PC; one whose interface has gone since gets copies that fail, each
+// with a note, and ends with nothing sent.
+TEST_F(ExchangeEngineTest, WithoutTheDevicesInterfaceNothingIsSent) {
+  Operation unknown = StaticChange(1);
+  unknown.device.interface_index = 0;
+  Run({unknown, StaticChange(2)}, 2);
+  EXPECT_EQ(recorder.ResultOf(0)->result, Result::kInterfaceUnknown);
+  EXPECT_EQ(recorder.ResultOf(0)->copies_sent, 0);
+  EXPECT_TRUE(Sent("pwconfirm", 1).empty());
+  EXPECT_EQ(Sent("pwconfirm", 2).size(), 1u);  // the other camera goes on
+
+  net.SetInterfaceIndexes({4});  // interface 3 went away
+  Recorder gone;
+  engine.Run({StaticChange(3)}, gone);
+  timers.Advance(5000);
+  const auto copies = Sent("pwconfirm", 3);
+  ASSERT_EQ(copies.size(), 5u);
+  for (const auto& copy : copies) EXPECT_TRUE(copy.failed);
+  ASSERT_EQ(gone.results.size(), 1u);
+  EXPECT_EQ(gone.results[0].second.result, Result::kNoAnswer);
+  EXPECT_EQ(gone.results[0].second.copies_sent, 0);
+  const auto failures = std::count_if(gone.notes.begin(), gone.notes.end(), [](const auto& line) {
+    return line.find("could not be sent") != std::string::npos;
+  });
+  EXPECT_EQ(failures, 5);
 }
 
 // The request is broadcast: only the device's own address (or, for a static change, the

@@ -17,6 +17,7 @@ using testsupport::UdpCase;
 
 class FakeBench : public UdpBench {
  public:
+  FakeBench() { env_.network.SetInterfaceIndexes({ArrivalInterface()}); }
   std::unique_ptr<platform::UdpSocket> NewSocket() override {
     return env_.network.CreateUdpSocket();
   }
@@ -26,6 +27,7 @@ class FakeBench : public UdpBench {
   std::string PeerAddress() override { return "127.0.0.1"; }
   uint16_t PeerPort() override { return 51000; }
   int ArrivalInterface() override { return 1; }
+  int MissingInterface() override { return 7; }
   int RunCallbacks() override { return env_.backend.Pump(); }
 
  private:
@@ -44,6 +46,12 @@ class LoopbackBench : public UdpBench {
   std::string PeerAddress() override { return "127.0.0.1"; }
   uint16_t PeerPort() override { return peer_.LocalPort(); }
   int ArrivalInterface() override { return static_cast<int>(if_nametoindex("lo")); }
+  int MissingInterface() override {
+    char name[IF_NAMESIZE];
+    int index = 1000;
+    while (if_indextoname(static_cast<unsigned>(index), name) != nullptr) ++index;
+    return index;
+  }
   // Loopback delivers at once: a round that finds nothing ready ends the run.
   int RunCallbacks() override {
     int total = 0;

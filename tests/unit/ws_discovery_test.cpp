@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/host_info.h"
 #include "platform/xml_reader.h"
 
 namespace ardvix::discovery {
@@ -174,16 +175,55 @@ TEST(XAddrTest, HostAndPortOfUrls) {
   }
 }
 
-TEST(XAddrTest, TheAddressOnTheSegmentTheAnswerCameInOn) {
-  const std::vector<std::string> xaddrs = {"http://[fe80::1]/", "http://192.168.7.20/",
-                                           "http://10.77.1.40/"};
-  const uint32_t source = 0xC0A80714;  // 192.168.7.20
-  // In the receiving interface's subnet (10.77.0.1/16) before the source.
-  EXPECT_EQ(XAddrOnSegment(xaddrs, source, 0x0A4D0001, 0xFFFF0000), 0x0A4D0128u);
-  // Subnet not known: the source when an XAddr names it, else the first IPv4 one.
-  EXPECT_EQ(XAddrOnSegment(xaddrs, source, 0, 0), source);
-  EXPECT_EQ(XAddrOnSegment(xaddrs, 0x01020304, 0, 0), 0xC0A80714u);
-  EXPECT_EQ(XAddrOnSegment({"http://cam/"}, source, 0, 0), std::nullopt);
+TEST(XAddrTest, OnlyAnXAddrNamingTheSenderCounts) {
+  const uint32_t sender = 0xC0A80067;  // 192.168.0.103
+  struct Case {
+    const char* name;
+    std::vector<std::string> xaddrs;
+    std::optional<std::string> counted;
+  };
+  const Case cases[] = {
+      {"the sender's own", {"http://192.168.0.103:8080/onvif"}, "http://192.168.0.103:8080/onvif"},
+      {"the sender after others",
+       {"http://[fe80::1]/", "http://192.168.0.1/", "http://192.168.0.103/onvif"},
+       "http://192.168.0.103/onvif"},
+      // A device speaking for the router, or for everyone: nobody on the wire.
+      {"another host and broadcast",
+       {"http://192.168.0.1/onvif", "http://255.255.255.255/onvif"},
+       std::nullopt},
+      {"a multicast group", {"http://239.255.255.250/"}, std::nullopt},
+      {"a host name only", {"http://cam.local/"}, std::nullopt},
+      {"none", {}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(XAddrOfSender(c.xaddrs, sender), c.counted) << c.name;
+}
+
+TEST(XAddrTest, OnlyAHostOnTheSegmentStandsForADevice) {
+  const uint32_t nic = 0xC0A8000A;  // 192.168.0.10/24
+  const uint32_t mask = 0xFFFFFF00;
+  struct Case {
+    uint32_t address;
+    uint32_t netmask;
+    bool host;
+  };
+  const Case cases[] = {
+      {0xC0A80067, mask, true},        // 192.168.0.103
+      {0x0A4D0128, mask, true},        // 10.77.1.40: another subnet on the same link
+      {0xC0A80000, mask, false},       // the subnet's network address
+      {0xC0A800FF, mask, false},       // the subnet's broadcast address
+      {0xC0A800FF, 0, true},           // its subnet not known: a host as far as is known
+      {0xC0A80001, 0xFFFFFFFE, true},  // a /31 has no network or broadcast address
+      {0xFFFFFFFF, mask, false},       // the limited broadcast
+      {0xEFFFFFFA, mask, false},       // 239.255.255.250, multicast
+      {0xF0000001, mask, false},       // class E
+      {0x00000000, mask, false},       // 0.0.0.0
+      {0x00010203, mask, false},       // 0/8
+      {0x7F000001, mask, false},       // loopback
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsHostOnSegment(c.address, nic, c.netmask), c.host)
+        << platform::DottedQuad(c.address) << " mask " << platform::DottedQuad(c.netmask);
+  }
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ std::string OutcomeText(const exchange::Outcome& outcome) {
       return "sent, not confirmed (it may have changed)";
     case Result::kUnsendable:
       return "ID and password too long for the request";
+    case Result::kInterfaceUnknown:
+      return "not sent: the PC's interface to the device is not known";
     case Result::kCancelled:
       return "cancelled";
   }
@@ -127,6 +129,8 @@ int ExitStatusFor(const exchange::Outcome& outcome) {
       return kExitUnconfirmed;
     case Result::kDeviceError:
       return kExitDeviceError;
+    case Result::kInterfaceUnknown:
+      return kExitNotFound;
     case Result::kUnsendable:
     case Result::kCancelled:
       return kExitUsage;

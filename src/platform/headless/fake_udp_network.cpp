@@ -164,13 +164,20 @@ bool FakeUdpNetwork::SetBroadcast(uint16_t port, int on) {
   return true;
 }
 
+void FakeUdpNetwork::SetInterfaceIndexes(std::set<int> indexes) {
+  std::lock_guard lock(mutex_);
+  interface_indexes_ = std::move(indexes);
+}
+
 int FakeUdpNetwork::SendTo(uint16_t port, std::vector<uint8_t> bytes, const std::string& address,
-                           uint16_t to_port) {
+                           uint16_t to_port, std::optional<int> interface_index) {
   std::lock_guard lock(mutex_);
   SentDatagram datagram;
   datagram.local_port = port;
   datagram.address = address;
   datagram.port = to_port;
+  datagram.on_one_interface = interface_index.has_value();
+  datagram.interface_index = interface_index.value_or(0);
   auto it = open_.find(port);
   in_addr parsed{};
   if (it == open_.end()) {
@@ -182,6 +189,11 @@ int FakeUdpNetwork::SendTo(uint16_t port, std::vector<uint8_t> bytes, const std:
     datagram.broadcast_on = it->second.broadcast_on != 0;
     // Linux refuses a broadcast from a socket without the broadcast option (EACCES).
     datagram.failed = address == kLimitedBroadcast && !datagram.broadcast_on;
+  }
+  if (interface_index &&
+      (*interface_index <= 0 ||
+       (interface_indexes_ && interface_indexes_->count(*interface_index) == 0))) {
+    datagram.failed = true;  // names no interface of the PC's
   }
   const int result = datagram.failed ? -1 : static_cast<int>(bytes.size());
   datagram.bytes = std::move(bytes);

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,10 @@ struct SentDatagram {
   std::vector<uint8_t> bytes;
   std::string address;
   uint16_t port = 0;
-  bool broadcast_on = false;  // the socket's broadcast option when it sent
-  bool failed = false;        // SendTo returned -1
+  bool broadcast_on = false;      // the socket's broadcast option when it sent
+  bool failed = false;            // SendTo returned -1
+  bool on_one_interface = false;  // sent by SendToInterface, out of interface_index only
+  int interface_index = 0;        // what SendToInterface named
 };
 
 class FakeUdpNetwork : public platform::UdpSocketFactory {
@@ -52,6 +56,10 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
   void DeliverError(uint16_t local_port, platform::ReceiveError error, int error_code);
   // A readiness report with nothing waiting: the callback runs once, its Receive would block.
   void SignalReadable(uint16_t local_port);
+
+  // The PC's interfaces that SendToInterface may name; a send naming another one fails.
+  // Until this is called every index above 0 is taken.
+  void SetInterfaceIndexes(std::set<int> indexes);
 
   std::vector<SentDatagram> sent() const;
   void ClearSent();
@@ -94,8 +102,9 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
   uint16_t Bind(FakeUdpSocket* socket);
   void Unbind(uint16_t port);
   bool SetBroadcast(uint16_t port, int on);
+  // interface_index: what SendToInterface named; nullopt for SendTo.
   int SendTo(uint16_t port, std::vector<uint8_t> bytes, const std::string& address,
-             uint16_t to_port);
+             uint16_t to_port, std::optional<int> interface_index = std::nullopt);
   platform::ReceiveResult Receive(uint16_t port, std::span<uint8_t> buffer);
   void WaitDraining(uint32_t ms);
 
@@ -110,6 +119,7 @@ class FakeUdpNetwork : public platform::UdpSocketFactory {
   std::vector<uint16_t> opened_;
   std::vector<uint16_t> closed_;
   int lost_ = 0;
+  std::optional<std::set<int>> interface_indexes_;
   std::function<void()> wake_;
   platform::Clock* const clock_;
 };

@@ -30,6 +30,12 @@ int FakeUdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& add
   return network_.SendTo(port_, std::vector<uint8_t>(frame.begin(), frame.end()), address, port);
 }
 
+int FakeUdpSocket::SendToInterface(std::span<const uint8_t> frame, const std::string& address,
+                                   uint16_t port, int interface_index) {
+  return network_.SendTo(port_, std::vector<uint8_t>(frame.begin(), frame.end()), address, port,
+                         interface_index);
+}
+
 platform::ReceiveResult FakeUdpSocket::Receive(std::span<uint8_t> buffer) {
   if (port_ == 0) {
     platform::ReceiveResult closed;

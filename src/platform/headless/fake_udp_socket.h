@@ -25,6 +25,10 @@ class FakeUdpSocket : public platform::UdpSocket {
   // Fails (-1) on a closed socket, and, as the real socket does, to 255.255.255.255 while
   // broadcasting is off. Every call is recorded, failed or not.
   int SendTo(std::span<const uint8_t> frame, const std::string& address, uint16_t port) override;
+  // Recorded with its interface; fails as SendTo does, and also for interface 0 and for an
+  // interface the network does not have (FakeUdpNetwork::SetInterfaceIndexes).
+  int SendToInterface(std::span<const uint8_t> frame, const std::string& address, uint16_t port,
+                      int interface_index) override;
   platform::ReceiveResult Receive(std::span<uint8_t> buffer) override;
   // Sleeps on the network's clock; datagrams delivered meanwhile simply wait in the network.
   void WaitDraining(uint32_t ms) override { network_.WaitDraining(ms); }

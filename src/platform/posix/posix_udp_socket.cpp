@@ -153,24 +153,55 @@ bool PosixUdpSocket::SetBroadcast(int on) {
   return setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
 }
 
-int PosixUdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& address,
-                           uint16_t port) {
+std::optional<sockaddr_in> PosixUdpSocket::Destination(const std::string& address,
+                                                       uint16_t port) const {
   if (fd_ < 0) {
     errno = EBADF;
-    return -1;
+    return std::nullopt;
   }
   sockaddr_in destination{};
   destination.sin_family = AF_INET;
   destination.sin_port = htons(port);
   if (inet_pton(AF_INET, address.c_str(), &destination.sin_addr) != 1) {
     errno = EINVAL;
-    return -1;
+    return std::nullopt;
   }
-  if (destination.sin_addr.s_addr == htonl(INADDR_BROADCAST) ||
-      IN_MULTICAST(ntohl(destination.sin_addr.s_addr))) {
-    return SendOutOfEveryInterface(frame, destination);
+  return destination;
+}
+
+namespace {
+
+bool IsBroadcastOrMulticast(const sockaddr_in& destination) {
+  return destination.sin_addr.s_addr == htonl(INADDR_BROADCAST) ||
+         IN_MULTICAST(ntohl(destination.sin_addr.s_addr));
+}
+
+}  // namespace
+
+int PosixUdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& address,
+                           uint16_t port) {
+  const auto destination = Destination(address, port);
+  if (!destination) return -1;
+  if (IsBroadcastOrMulticast(*destination)) return SendOutOfEveryInterface(frame, *destination);
+  return SendPlain(frame, *destination);
+}
+
+// IP_PKTINFO names the interface for this one datagram: a limited broadcast or a multicast
+// leaves there and nowhere else, whatever the routes; a unicast is routed as if the
+// interface were the only one (on-link when no route through it says otherwise).
+int PosixUdpSocket::SendToInterface(std::span<const uint8_t> frame, const std::string& address,
+                                    uint16_t port, int interface_index) {
+  const auto destination = Destination(address, port);
+  if (!destination) return -1;
+  const bool to_segment = IsBroadcastOrMulticast(*destination);
+  for (const InterfaceInfo& nic : ListIpv4Interfaces()) {
+    if (interface_index <= 0 || nic.index != interface_index || !nic.up) continue;
+    if (to_segment && (nic.loopback || !nic.broadcast)) continue;
+    const ssize_t sent = SendOnInterface(fd_, frame, *destination, nic.index, nic.address, 0);
+    return sent < 0 ? -1 : static_cast<int>(sent);
   }
-  return SendPlain(frame, destination);
+  errno = ENXIO;  // no such interface, or not one this datagram may leave through
+  return -1;
 }
 
 int PosixUdpSocket::SendPlain(std::span<const uint8_t> frame, const sockaddr_in& destination) {

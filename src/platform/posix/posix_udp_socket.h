@@ -40,6 +40,8 @@ class PosixUdpSocket : public UdpSocket {
 
   bool SetBroadcast(int on) override;
   int SendTo(std::span<const uint8_t> frame, const std::string& address, uint16_t port) override;
+  int SendToInterface(std::span<const uint8_t> frame, const std::string& address, uint16_t port,
+                      int interface_index) override;
   ReceiveResult Receive(std::span<uint8_t> buffer) override;
   void WaitDraining(uint32_t ms) override;
 
@@ -61,6 +63,8 @@ class PosixUdpSocket : public UdpSocket {
   // watch with nobody reading would make the event loop spin.
   void UpdateWatch();
   void DispatchReadable();
+  // The destination of a send, or nullopt with errno set (closed socket, unparsable address).
+  std::optional<sockaddr_in> Destination(const std::string& address, uint16_t port) const;
   int SendPlain(std::span<const uint8_t> frame, const sockaddr_in& destination);
   int SendOutOfEveryInterface(std::span<const uint8_t> frame, const sockaddr_in& destination);
 

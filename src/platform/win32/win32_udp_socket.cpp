@@ -200,54 +200,86 @@ void Win32UdpSocket::UpdateAdapterSockets() {
   }
 }
 
-int Win32UdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& address,
-                           uint16_t port) {
+std::optional<sockaddr_in> Win32UdpSocket::Destination(const std::string& address,
+                                                       uint16_t port) const {
   if (main_ == INVALID_SOCKET) {
     WSASetLastError(WSAENOTSOCK);
-    return -1;
+    return std::nullopt;
   }
   sockaddr_in destination{};
   destination.sin_family = AF_INET;
   destination.sin_port = htons(port);
   if (inet_pton(AF_INET, address.c_str(), &destination.sin_addr) != 1) {
     WSASetLastError(WSAEINVAL);
-    return -1;
+    return std::nullopt;
   }
-  const auto send_on = [&](SOCKET s) {
-    return sendto(s, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()), 0,
-                  reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
-  };
-  const uint32_t to = ntohl(destination.sin_addr.s_addr);
-  const bool multicast = (to & 0xF0000000u) == 0xE0000000u;  // 224.0.0.0/4
-  if (to != INADDR_BROADCAST && !multicast) return send_on(main_);
+  return destination;
+}
+
+namespace {
+
+bool IsMulticast(uint32_t address) { return (address & 0xF0000000u) == 0xE0000000u; }
+
+int SendOn(SOCKET s, std::span<const uint8_t> frame, const sockaddr_in& destination) {
+  return sendto(s, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()), 0,
+                reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+}
+
+}  // namespace
+
+void Win32UdpSocket::NameMulticastAdapters() {
+  // Windows picks a multicast datagram's adapter from the socket's multicast interface,
+  // not from the address it is bound to: each adapter's socket names its own.
+  for (const Bound& bound : sockets_) {
+    if (bound.interface_index == 0) continue;
+    in_addr own{};
+    own.s_addr = htonl(bound.address);
+    setsockopt(bound.s, IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char*>(&own),
+               sizeof own);
+  }
+}
+
+int Win32UdpSocket::SendTo(std::span<const uint8_t> frame, const std::string& address,
+                           uint16_t port) {
+  const auto destination = Destination(address, port);
+  if (!destination) return -1;
+  const uint32_t to = ntohl(destination->sin_addr.s_addr);
+  const bool multicast = IsMulticast(to);
+  if (to != INADDR_BROADCAST && !multicast) return SendOn(main_, frame, *destination);
 
   UpdateAdapterSockets();
-  if (multicast) {
-    // Windows picks a multicast datagram's adapter from the socket's multicast interface,
-    // not from the address it is bound to: each adapter's socket names its own.
-    for (const Bound& bound : sockets_) {
-      if (bound.interface_index == 0) continue;
-      in_addr own{};
-      own.s_addr = htonl(bound.address);
-      setsockopt(bound.s, IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char*>(&own),
-                 sizeof own);
-    }
-  }
+  if (multicast) NameMulticastAdapters();
   bool any_adapter = false;
   bool any_sent = false;
   int last_error = 0;
   for (const Bound& bound : sockets_) {
     if (bound.interface_index == 0) continue;
     any_adapter = true;
-    if (send_on(bound.s) >= 0) {
+    if (SendOn(bound.s, frame, *destination) >= 0) {
       any_sent = true;
     } else {
       last_error = WSAGetLastError();
     }
   }
-  if (!any_adapter) return send_on(main_);
+  if (!any_adapter) return SendOn(main_, frame, *destination);
   if (any_sent) return static_cast<int>(frame.size());
   WSASetLastError(last_error);
+  return -1;
+}
+
+int Win32UdpSocket::SendToInterface(std::span<const uint8_t> frame, const std::string& address,
+                                    uint16_t port, int interface_index) {
+  const auto destination = Destination(address, port);
+  if (!destination) return -1;
+  // The adapters' sockets are those of up, broadcast-capable adapters: a unicast to a
+  // device found on one of them leaves the same way as the broadcast that found it.
+  UpdateAdapterSockets();
+  if (IsMulticast(ntohl(destination->sin_addr.s_addr))) NameMulticastAdapters();
+  for (const Bound& bound : sockets_) {
+    if (interface_index <= 0 || bound.interface_index != interface_index) continue;
+    return SendOn(bound.s, frame, *destination);
+  }
+  WSASetLastError(WSAENETUNREACH);  // no such adapter, or none this datagram may leave through
   return -1;
 }
 

@@ -10,7 +10,8 @@
 // (a unicast answer to the adapter's socket, a broadcast one to the main socket); Receive
 // reads them all. Each datagram tells its arrival adapter: the adapter of the socket it was
 // read on, or, on the main socket, the one IP_PKTINFO names. A multicast datagram (the
-// WS-Discovery probe) leaves the same way, out of every adapter's socket.
+// WS-Discovery probe) leaves the same way, out of every adapter's socket. SendToInterface
+// sends out of one adapter's socket only.
 #pragma once
 
 #include <winsock2.h>
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ class Win32UdpSocket : public UdpSocket {
   uint16_t LocalPort() const override { return port_; }
   bool SetBroadcast(int on) override;
   int SendTo(std::span<const uint8_t> frame, const std::string& address, uint16_t port) override;
+  // Out of the socket bound to that adapter's address, and no other one.
+  int SendToInterface(std::span<const uint8_t> frame, const std::string& address, uint16_t port,
+                      int interface_index) override;
   ReceiveResult Receive(std::span<uint8_t> buffer) override;
   void WaitDraining(uint32_t ms) override;
   void SetReadableCallback(std::function<void()> on_readable) override;
@@ -75,6 +80,10 @@ class Win32UdpSocket : public UdpSocket {
   bool AnyWaiting() const;
   void DispatchReadable(SOCKET from);
   // Moves what waits in the system's buffers into kept_; false when it should stop.
+  // The destination of a send, or nullopt with the error set (closed socket, bad address).
+  std::optional<sockaddr_in> Destination(const std::string& address, uint16_t port) const;
+  // Makes each adapter's socket send multicast out of its own adapter.
+  void NameMulticastAdapters();
   bool DrainReady(const Bound& bound, std::vector<uint8_t>& scratch);
   void WakeForKept();
 
