@@ -30,8 +30,8 @@ struct FoundDevice {
   protocol::DeviceRecord record;            // the announced texts, as the device sent them
   int interface_index = 0;                  // the PC's interface it answered on
   uint8_t found_by = kFoundByAnnouncement;  // FoundBy bits
-  // An ONVIF-only device: the record holds its address, MAC, name and hardware (in id, as
-  // UTF-8) and its XAddr's port (in webPort).
+  // An ONVIF-only device: the record holds its address, MAC, name and hardware (in id, the
+  // scopes' bytes, meant as UTF-8) and its XAddr's port (in webPort).
 };
 
 struct FinderResult {

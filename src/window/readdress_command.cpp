@@ -1,6 +1,7 @@
 #include "window/readdress_command.h"
 
 #include "config/readdress_dlg.h"
+#include "site/readdress_results.h"
 
 namespace ardvix::window {
 
@@ -16,6 +17,7 @@ void RunReaddressDialog(platform::Window& parent, const platform::Services& serv
   context.pinger = &pinger;
   context.local_text = std::move(local_text);
   context.rediscover = std::move(rediscover);
+  context.results_csv = site::ReaddressResultsCsv;
   for (const int row : rows) {
     if (row < 0 || row >= list.RowCount()) continue;
     const auto t = list.RowTexts(row);  // address, MAC, gateway, mask, mode, ID, web port

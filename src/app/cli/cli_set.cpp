@@ -7,6 +7,8 @@
 #include "config/readdress_plan.h"
 #include "config/site_plan.h"
 #include "platform/host_info.h"
+#include "protocol/device_text.h"
+#include "site/terminal_text.h"
 
 namespace ardvix::app {
 
@@ -118,12 +120,15 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
                                                            : now->record.ipAddress == target);
     verified = now == nullptr
                    ? "; not listed afterwards"
-                   : "; listed at " + now->record.ipAddress + " (" + now->record.bootProto + ")";
+                   : "; listed at " + now->record.ipAddress + " (" +
+                         protocol::DeviceText::FromCp949(now->record.bootProto).display() + ")";
     if (outcome.result == exchange::Result::kChanged && !listed_as_planned)
       status = kExitNotVerified;
   }
-  *c.out << *mac << " " << old_address << " -> " << target << ": " << OutcomeText(outcome)
-         << verified << "\n";
+  // The device's texts in the line (boot mode, the password check's answer) stay on it.
+  *c.out << site::TerminalText(*mac + " " + old_address + " -> " + target + ": " +
+                               OutcomeText(outcome) + verified)
+         << "\n";
   return status;
 }
 
