@@ -164,6 +164,10 @@ def probe_matches(relates=b"urn:uuid:6b1c2a3e-0000-4000-8000-000000000001", matc
             b"</d:ProbeMatches></s:Body></s:Envelope>")
 
 
+HOSTILE_NAME = (b"<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/%40cam%1B%5D0%3Bx%07%0A%FF"
+                b"%E2%80%AE onvif://www.onvif.org/hardware/%3D1%2B1</d:Scopes>"
+                b"<d:XAddrs>http://10.77.1.40/onvif/device_service</d:XAddrs></d:ProbeMatch>")
+
 PROBE_MATCHES = {
     "one_match": probe_matches(),
     "two_matches_cdata": probe_matches(matches=probe_matches().split(b"<d:ProbeMatches>")[1]
@@ -174,8 +178,36 @@ PROBE_MATCHES = {
     "deep": probe_matches(matches=b"<d:ProbeMatch>" + b"<x>" * 20 + b"</x>" * 20 +
                           b"</d:ProbeMatch>"),
     "truncated": probe_matches()[:400],
+    "hostile_name": probe_matches(matches=HOSTILE_NAME),
 }
 
+
+def hostile_announcement(id_bytes, gateway=b"10.1.1.254", mask=b"255.255.0.0"):
+    b = bytearray(announcement())
+    put(b, 19, gateway.ljust(15, b"\0"))
+    put(b, 34, mask.ljust(15, b"\0"))
+    put(b, 60, id_bytes.ljust(10, b"\0"))
+    return bytes(b)
+
+
+# Announcements as the datagram comes (300 bytes), with texts a hostile host may send.
+ANNOUNCEMENT = {
+    "plain": announcement(),
+    "pair_naming_nothing": hostile_announcement(b"adm\xa2\xe8"),
+    "hangul_id": hostile_announcement(b"\xb0\xfc\xb8\xae\xc0\xda"),
+    "controls_and_formula": hostile_announcement(b"=\x1b]0;\x07\r\nA", b"@1\r\n2\x1b[2J",
+                                                 b"-1\x9b\xc2\x9b"),
+    "lone_lead_byte": hostile_announcement(b"cam\xb0"),
+}
+
+# Answers to the password check, as they come.
+CREDENTIAL = {
+    "ok": b"OK",
+    "no": b"NO",
+    "osc52": b"\x1b]52;c;ZWNobyBoaQ==\x07\r\nOK",
+    "long_cp949": b"\xb0\xa1" * 140 + b"\xa2\xe8",
+    "formula": b"=HYPERLINK(\"http://x\")\x00tail",
+}
 
 TARGETS = {f"fuzz_window_{k}": v for k, v in WINDOW.items()}
 TARGETS.update({
@@ -184,6 +216,8 @@ TARGETS.update({
     "fuzz_address_text": ADDRESS,
     "fuzz_neighbour_messages": NEIGHBOUR,
     "fuzz_probe_matches": PROBE_MATCHES,
+    "fuzz_announcement": ANNOUNCEMENT,
+    "fuzz_credential_answer": CREDENTIAL,
 })
 
 for target, seeds in TARGETS.items():

@@ -8,27 +8,6 @@
 
 namespace ardvix::config {
 
-namespace {
-std::string Field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-}  // namespace
-
-std::string ResultsCsv(const std::vector<ReaddressResultRow>& rows) {
-  std::string csv = "MAC Address,Old IP Address,New IP Address,Result\r\n";
-  for (const auto& r : rows) {
-    csv += Field(r.mac) + "," + Field(r.old_address) + "," + Field(r.new_address) + "," +
-           Field(r.result) + "\r\n";
-  }
-  return csv;
-}
-
 std::string WriteTextFile(const std::string& path, const std::string& text) {
   std::FILE* file = platform::OpenFile(path, "wb");
   if (file == nullptr) return std::strerror(errno);

@@ -1,18 +1,19 @@
-// The results of a batch re-addressing as CSV (RFC 4180) for the site's documentation.
+// The results of a batch re-addressing, for the site's documentation (written as CSV by
+// site/readdress_results.h), and the writing of a text file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ardvix::config {
 
 struct ReaddressResultRow {
-  std::string mac, old_address, new_address, result;
+  std::string mac, old_address, new_address, result;  // UTF-8
 };
 
-// A header line and one line per row, CR LF after each; a field holding a comma, a quote or
-// a line break is quoted, its quotes doubled.
-std::string ResultsCsv(const std::vector<ReaddressResultRow>& rows);
+// The saved file's text for the rows.
+using ResultsRenderer = std::function<std::string(const std::vector<ReaddressResultRow>&)>;
 
 // Writes the text to path, replacing the file; "" on success, else what went wrong.
 std::string WriteTextFile(const std::string& path, const std::string& text);

@@ -410,7 +410,7 @@ void CReaddressDlg::SaveCsv() {
   const std::string path =
       wnd().AskSaveFileName("Save results", "readdress.csv", "CSV files (*.csv)");
   if (path.empty()) return;
-  const std::string error = WriteTextFile(path, ResultsCsv(rows_));
+  const std::string error = WriteTextFile(path, c_.results_csv ? c_.results_csv(rows_) : "");
   if (!error.empty()) wnd().MessageBox("The results could not be saved to " + path + ": " + error);
 }
 

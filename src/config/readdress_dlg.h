@@ -49,6 +49,7 @@ struct ReaddressContext {
   nettools::PingJobRunner* pinger = nullptr;
   std::function<std::string_view()> local_text;
   std::function<void()> rediscover;      // lists the devices again, in the main window
+  ResultsRenderer results_csv;           // the text "Save CSV..." writes
   std::vector<ReaddressCamera> cameras;  // in list order
   StaticSettingsCheck settings_check;    // the address rule; required
   // Copies and deadlines of each camera's requests (credential check, then the change).

@@ -127,7 +127,7 @@ void DeviceFinder::TakeOnvif(const OnvifProbe::Received& received) {
     FoundDevice found;
     found.record.ipAddress = device.address;
     found.record.macAddress = device.mac;
-    found.record.id = OnvifLabel(device);
+    found.record.id = OnvifLabel(device).raw();
     found.record.webPort = std::to_string(device.web_port);
     found.interface_index = device.interface_index;
     found.found_by = kFoundByOnvif;

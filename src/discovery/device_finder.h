@@ -36,8 +36,8 @@ struct FoundDevice {
   uint8_t found_by = kFoundByAnnouncement;  // FoundBy bits
   // The other addresses the same MAC answered from: more than one device answers with it.
   std::vector<std::string> also_at;
-  // An ONVIF-only device: the record holds its address, MAC, name and hardware (in id, as
-  // UTF-8) and its XAddr's port (in webPort).
+  // An ONVIF-only device: the record holds its address, MAC, name and hardware (in id, the
+  // scopes' bytes, meant as UTF-8) and its XAddr's port (in webPort).
 };
 
 struct FinderResult {

@@ -104,7 +104,7 @@ void DeviceList::AddOnvifRow(const OnvifDevice& device) {
   protocol::DeviceRecord record;
   record.ipAddress = device.address;
   record.macAddress = device.mac;
-  const std::string label = OnvifLabel(device);
+  const std::string label = OnvifLabel(device).display();
   record.id = AsCp949(label);
   record.webPort = std::to_string(device.web_port);
   Append(record,

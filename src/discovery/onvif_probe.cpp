@@ -7,10 +7,13 @@
 
 namespace ardvix::discovery {
 
-std::string OnvifLabel(const OnvifDevice& device) {
-  if (device.hardware.empty()) return device.name;
-  if (device.name.empty()) return device.hardware;
-  return device.name + " (" + device.hardware + ")";
+protocol::DeviceText OnvifLabel(const OnvifDevice& device) {
+  const std::string& name = device.name.raw();
+  const std::string& hardware = device.hardware.raw();
+  if (hardware.empty()) return device.name;
+  if (name.empty()) return device.hardware;
+  // The label's bytes: its display text is the two display texts around the brackets.
+  return protocol::DeviceText::FromUtf8(name + " (" + hardware + ")");
 }
 
 OnvifProbe::OnvifProbe(platform::UdpSocketFactory& udp, platform::HostInfo& host,
@@ -135,8 +138,8 @@ OnvifProbe::Received OnvifProbe::ReceiveOne() {
     device.address = platform::DottedQuad(*source);
     device.web_port = XAddrPort(*url);
     if (device.web_port == 0) device.web_port = 80;
-    device.name = ScopeValue(match.scopes, "name");
-    device.hardware = ScopeValue(match.scopes, "hardware");
+    device.name = ScopeText(match.scopes, "name");
+    device.hardware = ScopeText(match.scopes, "hardware");
     device.interface_index = r.interface_index;
     // Answers to the other copies of the probe: the device is listed or looked for already.
     if (found_.count(device.address) != 0 || pending_.count(device.address) != 0) continue;

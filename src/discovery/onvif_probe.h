@@ -33,21 +33,22 @@
 #include "platform/host_info.h"
 #include "platform/neighbour_table.h"
 #include "platform/udp_socket.h"
+#include "protocol/device_text.h"
 
 namespace ardvix::discovery {
 
 // A device found by WS-Discovery.
 struct OnvifDevice {
-  std::string address;      // dotted quad: the address it answered from, named in its XAddrs
-  std::string mac;          // "00:1A:2B:3C:4D:5E", from the neighbour table
-  std::string name;         // the "name" scope, UTF-8; empty when it has none
-  std::string hardware;     // the "hardware" scope, UTF-8; empty when it has none
-  uint16_t web_port = 80;   // the port of the XAddr naming that address
-  int interface_index = 0;  // the PC's interface it answered on; 0: not known
+  std::string address;            // dotted quad: the address it answered from, named in its XAddrs
+  std::string mac;                // "00:1A:2B:3C:4D:5E", from the neighbour table
+  protocol::DeviceText name;      // the "name" scope; empty when it has none
+  protocol::DeviceText hardware;  // the "hardware" scope; empty when it has none
+  uint16_t web_port = 80;         // the port of the XAddr naming that address
+  int interface_index = 0;        // the PC's interface it answered on; 0: not known
 };
 
 // What a device shows in the list's ID cell: its name and, in brackets, its hardware.
-std::string OnvifLabel(const OnvifDevice& device);
+protocol::DeviceText OnvifLabel(const OnvifDevice& device);
 
 class OnvifProbe {
  public:

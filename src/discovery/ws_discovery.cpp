@@ -202,6 +202,10 @@ std::string ScopeValue(const std::vector<std::string>& scopes, std::string_view 
   return {};
 }
 
+protocol::DeviceText ScopeText(const std::vector<std::string>& scopes, std::string_view kind) {
+  return protocol::DeviceText::FromUtf8(ScopeValue(scopes, kind));
+}
+
 std::optional<uint32_t> XAddrHost(std::string_view url) {
   const auto authority = Authority(url);
   if (!authority || authority->front() == '[') return std::nullopt;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/device_text.h"
+
 namespace ardvix::discovery {
 
 inline constexpr const char* kWsDiscoveryAddress = "239.255.255.250";
@@ -53,8 +55,11 @@ std::string NewMessageId();
 ProbeMatchesResult ParseProbeMatches(std::span<const uint8_t> datagram);
 
 // The value of the first ONVIF scope onvif://www.onvif.org/<kind>/<value> (kind "name",
-// "hardware", ...), percent-decoded; empty when there is none.
+// "hardware", ...), percent-decoded; empty when there is none. Any bytes: "%FF" gives 0xFF.
 std::string ScopeValue(const std::vector<std::string>& scopes, std::string_view kind);
+
+// The same value as a device's text: its bytes, and a display text that is valid UTF-8.
+protocol::DeviceText ScopeText(const std::vector<std::string>& scopes, std::string_view kind);
 
 // The IPv4 address (host byte order) of an XAddr URL (http://a.b.c.d[:port]/...), or
 // nullopt for a host name, an IPv6 address or anything else.

@@ -86,14 +86,15 @@ void DeviceExchange::Confirm() {
 }
 
 void DeviceExchange::OnConfirmAnswer(const std::vector<uint8_t>& answer, int copies_sent) {
-  credential_answer_ = protocol::TextUpToZero(answer, 0, answer.size());
-  if (credential_answer_ == "OK") {
+  credential_answer_ =
+      protocol::DeviceText::FromCp949(protocol::TextUpToZero(answer, 0, answer.size()));
+  if (credential_answer_.raw() == "OK") {
     ProbeOrSend();
     return;
   }
-  Outcome outcome =
-      Ended(credential_answer_ == "NO" ? Result::kPasswordRefused : Result::kPasswordCheckFailed,
-            Stage::kConfirming);
+  Outcome outcome = Ended(
+      credential_answer_.raw() == "NO" ? Result::kPasswordRefused : Result::kPasswordCheckFailed,
+      Stage::kConfirming);
   outcome.copies_sent = copies_sent;
   Finish(outcome);
 }

@@ -57,7 +57,7 @@ class DeviceExchange {
   ExchangeListener& listener_;
   RequestExchange request_;
   Stage stage_ = Stage::kConfirming;
-  std::string credential_answer_;
+  protocol::DeviceText credential_answer_;
   bool probing_ = false;
   bool done_ = false;
 };

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "exchange/command_table.h"
+#include "protocol/device_text.h"
 
 namespace ardvix::exchange {
 
@@ -57,10 +58,10 @@ enum class Result {
 
 struct Outcome {
   Result result = Result::kCancelled;
-  Stage stage = Stage::kConfirming;      // the stage it ended in
-  std::optional<AnswerMeaning> meaning;  // what the request's answer said, when one came
-  std::string credential_answer;         // the text that answered "pwconfirm"
-  int copies_sent = 0;                   // copies of the last request that went out
+  Stage stage = Stage::kConfirming;        // the stage it ended in
+  std::optional<AnswerMeaning> meaning;    // what the request's answer said, when one came
+  protocol::DeviceText credential_answer;  // the text that answered "pwconfirm"
+  int copies_sent = 0;                     // copies of the last request that went out
 };
 
 inline Outcome Ended(Result result, Stage stage) {

@@ -1,5 +1,7 @@
 #include "window/device_row_menu.h"
 
+#include "protocol/device_text.h"
+#include "site/terminal_text.h"
 #include "window/web_page_url.h"
 #include "window/window_commands.h"
 
@@ -69,12 +71,11 @@ std::string DeviceRowMenu::RowsAsText(const discovery::DeviceList& list,
     if (row < 0 || row >= list.RowCount()) continue;
     if (!text.empty()) text += '\n';
     bool first = true;
-    for (std::string cell : list.RowTexts(row)) {
-      for (char& c : cell) {
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-      }
+    // The cells decoded to UTF-8, and a tab or line break of a device's text escaped, so
+    // that a row stays one line of tab-separated cells.
+    for (const std::string& cell : list.RowTexts(row)) {
       if (!first) text += '\t';
-      text += cell;
+      text += site::TerminalText(protocol::DeviceText::FromCp949(cell).display());
       first = false;
     }
   }

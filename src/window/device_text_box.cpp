@@ -1,12 +1,13 @@
 #include "window/device_text_box.h"
 
 #include "platform/text_codec.h"
+#include "protocol/device_text.h"
 
 namespace ardvix::window {
 
 void DeviceTextBox::Show(platform::Window& window, const std::string& bytes) {
   bytes_ = bytes;
-  shown_ = platform::Cp949ToUtf8(bytes);
+  shown_ = protocol::DeviceText::FromCp949(bytes).display();
   window.SetText(id_, shown_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/readdress_dlg.h"
 #include "site/address_rule.h"
+#include "site/readdress_results.h"
 
 namespace ardvix::window {
 
@@ -18,6 +19,7 @@ void RunReaddressDialog(platform::Window& parent, const platform::Services& serv
   context.local_text = std::move(local_text);
   context.rediscover = std::move(rediscover);
   context.settings_check = site::StaticSettingsRefusal;
+  context.results_csv = site::ReaddressResultsCsv;
   for (const int row : rows) {
     if (row < 0 || row >= list.RowCount()) continue;
     const auto t = list.RowTexts(row);  // address, MAC, gateway, mask, mode, ID, web port

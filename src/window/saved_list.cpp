@@ -29,7 +29,14 @@ std::string SavedListLine(const std::string& stamp, const std::array<std::string
   std::string record = stamp;
   for (int column = 0; column < 5; ++column) {
     record += '=';
-    record.append(row[column], 0, kSavedFieldChars);
+    std::string field = row[column].substr(0, kSavedFieldChars);
+    // A control byte of a device's text (CR or LF above all) would break the file's fixed
+    // lines: it is written as '?'. CP949's own bytes are all above them and stay.
+    for (char& c : field) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    record += field;
   }
   // Cut to the block, or padded with zero bytes: the first one ends the text.
   record.resize(kSavedRecordBytes, '\0');

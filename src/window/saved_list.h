@@ -21,7 +21,8 @@ inline constexpr size_t kSavedFieldChars = 17;
 std::string SaveTimeStamp(const platform::LocalDateTime& t);
 
 // One line of the file: the stamp and "=<cell>" for columns 0 to 4 (each cell cut to 17
-// bytes), cut to 96 bytes or ended by a zero byte and zero filler, then CR LF.
+// bytes, its control bytes written as '?'), cut to 96 bytes or ended by a zero byte and zero
+// filler, then CR LF.
 std::string SavedListLine(const std::string& stamp, const std::array<std::string, 7>& row);
 
 // Appends one line per row of list, in list order, all with the time of this call. An empty

@@ -23,7 +23,8 @@ class RowMenuTest : public MainWindowTest {
         w,
         {{{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"}, "10.1.1.21"},
          {{"00:11:22:33:44:02", "10.1.1.254", "255.255.0.0", "dhcp", "cam2", "8080"}, "10.1.1.22"},
-         {{"00:11:22:33:44:03", "10.1.1.254", "255.255.0.0", "static", "cam3", "one"}, "10.1.1.23"},
+         {{"00:11:22:33:44:03", "10.1.1.254", "255.255.0.0", "static", "\xB0\xA1\xB3\xAA", "one"},
+          "10.1.1.23"},
          {{"00:11:22:33:44:04", "10.1.1.254", "255.255.0.0", "static", "cam4", "Upgrade"},
           "10.1.1.24"},
          {{"00:11:22:33:44:05", "10.1.1.254", "255.255.0.0", "static", "ca\tm5", "81"},
@@ -70,9 +71,9 @@ TEST_F(RowMenuTest, CopyPutsTheSelectedRowsOnTheClipboardInListOrder) {
   const std::string row0 =
       "10.1.1.21\t00:11:22:33:44:01\t10.1.1.254\t255.255.0.0\tstatic\tcam1\t80";
   const std::string row2 =
-      "10.1.1.23\t00:11:22:33:44:03\t10.1.1.254\t255.255.0.0\tstatic\tcam3\tone";
+      "10.1.1.23\t00:11:22:33:44:03\t10.1.1.254\t255.255.0.0\tstatic\t가나\tone";  // UTF-8
   const std::string row4 =
-      "10.1.1.25\t00:11:22:33:44:05\t10.1.1.254\t255.255.0.0\tstatic\tca m5\t81";
+      "10.1.1.25\t00:11:22:33:44:05\t10.1.1.254\t255.255.0.0\tstatic\tca\\x09m5\t81";
   RunWindow([&](HeadlessWindow& w) {
     ListDevices(w);
     // Nothing selected: the clipboard keeps what it held.
@@ -86,7 +87,7 @@ TEST_F(RowMenuTest, CopyPutsTheSelectedRowsOnTheClipboardInListOrder) {
 
     // A right click on a row outside the selection selects that row alone.
     EXPECT_TRUE(w.ChooseRowMenuItem(IDC_DEVICE_LIST, 4, DeviceRowMenu::kCopyRows));
-    EXPECT_EQ(env.backend.clipboard(), row4) << "the tab inside the ID became a blank";
+    EXPECT_EQ(env.backend.clipboard(), row4) << "the tab inside the ID is shown escaped";
 
     ASSERT_TRUE(w.SelectRows(IDC_DEVICE_LIST, {0}));
     EXPECT_TRUE(w.PressListShortcut(IDC_DEVICE_LIST, "Ctrl+C"));

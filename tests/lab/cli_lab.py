@@ -113,6 +113,54 @@ class CliLabTest(unittest.TestCase):
         print("find, 1001 devices, seconds: " +
               ", ".join("%s %.1f" % (fmt, s) for fmt, s in seconds.items()))
 
+    def test_find_shows_hostile_device_texts_as_data(self):
+        # An ID whose last pair names no CP949 character; an ID, gateway and mask holding
+        # terminal commands, line breaks and formulas; an ONVIF name scope that
+        # percent-encodes ESC, LF, a byte that is no UTF-8, a bidi override and a leading @.
+        hostile = [
+            "ip=10.77.1.30 mac=00:1A:2B:3C:4D:30 id=adm\\xA2\\xE8 gateway=10.77.0.254 "
+            "mask=255.255.0.0 bootproto=static webport=80",
+            "ip=10.77.1.31 mac=00:1A:2B:3C:4D:31 id==\\x1b\\x07\\r\\nX "
+            "gateway==1+1\\r\\n mask=@\\x1b]52;c;eA==\\x07 bootproto=static webport=80",
+            "ip=10.77.1.32 mac=02:00:00:00:00:32 onvif-only "
+            "name=%40cam%1B%5D0%3Bx%07%0A%FF%E2%80%AE hardware=NV-9",
+        ]
+        ids = {"00:1A:2B:3C:4D:30": "61646da2e8", "00:1A:2B:3C:4D:31": "3d1b070d0a58",
+               "02:00:00:00:00:32": (b"@cam\x1b]0;x\x07\n\xff\xe2\x80\xae (NV-9)").hex()}
+        segment = self.start_lab(devices="", device_lines=hostile)
+
+        status, out, err, _ = self.ardvix(segment, "find")
+        self.assertEqual(status, 0, err)
+        lines = out.split("\n")
+        self.assertEqual(lines[-1], "")
+        self.assertEqual(len(lines) - 1, 4, out)  # the header and one line per device
+        for byte in out.encode():
+            self.assertTrue(byte == 0x0A or (byte >= 0x20 and byte != 0x7F), repr(out))
+        for control in ("\u202e", "\x9b"):
+            self.assertNotIn(control, out)
+        self.assertTrue(any(line.startswith("10.77.1.31") and "\\x1b" in line
+                            for line in lines), out)
+
+        status, out, err, _ = self.ardvix(segment, "find", "--format", "csv")
+        self.assertEqual(status, 0, err)
+        rows = list(csv.reader(io.StringIO(out, newline="")))
+        self.assertEqual(len(rows), 4, out)
+        for row in rows:
+            self.assertEqual(len(row), 10, row)
+            for cell in row:
+                self.assertFalse(cell[:1] in ("=", "+", "-", "@", "\t", "\r"), row)
+        by_mac = {row[1]: row for row in rows[1:]}
+        # The ID as text (the output was read with universal newlines: CR LF is LF here).
+        self.assertEqual(by_mac["00:1A:2B:3C:4D:31"][5], "'=\x1b\x07\nX")
+
+        status, out, err, _ = self.ardvix(segment, "find", "--format", "json")
+        self.assertEqual(status, 0, err)
+        out.encode("utf-8", "strict")
+        devices = json.loads(out)
+        self.assertEqual({d["mac"]: d["id_hex"] for d in devices}, ids)
+        onvif = [d for d in devices if d["mac"] == "02:00:00:00:00:32"][0]
+        self.assertEqual(onvif["id"], "@cam\x1b]0;x\x07\n\ufffd\u202e (NV-9)")
+
     def test_set_moves_a_camera_and_refuses_what_it_should(self):
         segment = self.start_lab("--host-addr", "10.77.0.50/16")
         move = ["--mask", "255.255.0.0", "--gateway", "10.77.0.254"]

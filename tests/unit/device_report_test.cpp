@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/cli/device_report.h"
 #include "config/site_plan.h"
+#include "support/utf8_check.h"
 
 namespace ardvix::app {
 namespace {
@@ -35,6 +37,50 @@ TEST(DeviceReport, CsvCellsReadBackWhateverTheDeviceSent) {
   EXPECT_EQ(records[1].fields[5], "a,\"b\"");
   EXPECT_EQ(records[2].fields[5], "관리자");
   EXPECT_EQ(records[2].fields[6], "8\r\n0");
+}
+
+// What hostile devices send reaches no terminal and no spreadsheet as a command: the table
+// has one line per device and no control byte, no CSV cell starts a formula, the JSON is
+// valid UTF-8 and keeps every ID's bytes.
+TEST(DeviceReport, HostileTextsStayOnTheirLineAndCommandNothing) {
+  ReportedDevice pair_at_end = Device("adm\xA2\xE8", "80");
+  ReportedDevice controls = Device("=\x1b]0;x\x07\r\nA", "+80");
+  controls.found.record.gateway = "@1\x1b[2J";
+  controls.found.record.subnetMask = "-1\xC2\x9B";
+  ReportedDevice onvif;
+  onvif.found.record = {"10.77.1.40", "02:00:00:00:00:40",       "",  "",
+                        "",           "@\x1b\n\xFF\xE2\x80\xAE", "80"};
+  onvif.found.found_by = discovery::kFoundByOnvif;
+  const std::vector<ReportedDevice> devices = {pair_at_end, controls, onvif};
+
+  const std::string table = FormatDevices(devices, ReportFormat::kTable);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4) << table;
+  for (const char c : table) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (b >= 0x20 && b != 0x7F)) << "control byte " << int{b};
+  }
+  EXPECT_EQ(table.find("\xC2\x9B"), std::string::npos);
+  EXPECT_EQ(table.find("\xE2\x80\xAE"), std::string::npos);
+  EXPECT_TRUE(testing::IsStrictUtf8(table));
+
+  const auto parsed = config::ParseCsv(FormatDevices(devices, ReportFormat::kCsv), 10);
+  ASSERT_TRUE(std::holds_alternative<std::vector<config::CsvRecord>>(parsed));
+  const auto& records = std::get<std::vector<config::CsvRecord>>(parsed);
+  ASSERT_EQ(records.size(), 4u);
+  for (const auto& record : records) {
+    for (const auto& cell : record.fields)
+      EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos)
+          << cell;
+  }
+  EXPECT_EQ(records[2].fields[5], "'=\x1b]0;x\x07\r\nA");  // the text, shown as text
+
+  const std::string json = FormatDevices(devices, ReportFormat::kJson);
+  EXPECT_TRUE(testing::IsStrictUtf8(json));
+  EXPECT_NE(json.find("\"id_hex\": \"61646da2e8\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"id_hex\": \"401b0affe280ae\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"id\": \"@\\u001b\\n\xEF\xBF\xBD\\u202e\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"gateway\": \"@1\\u001b[2J\""), std::string::npos) << json;
+  EXPECT_EQ(json.find("gateway_hex"), std::string::npos) << "decoded cleanly: no hex";
 }
 
 TEST(DeviceReport, JsonEscapesAndGivesTheIdBytes) {

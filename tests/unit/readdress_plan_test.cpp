@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "config/readdress_csv.h"
 #include "config/readdress_plan.h"
 
 namespace ardvix::config {
@@ -134,16 +133,6 @@ TEST(ReaddressPlan, UsableMasks) {
                {"255.0.255.0", false},  {"0.0.0.0", false},      {"255.255.255.255", false},
                {"255.255.254.0", true}, {"255.255.255.1", false}};
   for (const auto& c : cases) EXPECT_EQ(IsUsableNetmask(A(c.mask)), c.usable) << c.mask;
-}
-
-TEST(ReaddressCsv, QuotesFieldsThatNeedIt) {
-  EXPECT_EQ(ResultsCsv({{"00:11:22:33:44:55", "10.0.0.1", "10.0.0.2", "Changed"},
-                        {"00:11:22:33:44:56", "10.0.0.3", "", "Occupied, skipped"},
-                        {"a\"b", "x\ny", "", ""}}),
-            "MAC Address,Old IP Address,New IP Address,Result\r\n"
-            "00:11:22:33:44:55,10.0.0.1,10.0.0.2,Changed\r\n"
-            "00:11:22:33:44:56,10.0.0.3,,\"Occupied, skipped\"\r\n"
-            "\"a\"\"b\",\"x\ny\",,\r\n");
 }
 
 }  // namespace

@@ -57,6 +57,20 @@ TEST(SavedListLine, ShortRecordEndsWithAZeroByteAndFillerThenCrLf) {
   EXPECT_EQ(line, text + std::string(7, '\0') + "\r\n");
 }
 
+// A device's CR or LF would start a false record: every control byte is written as '?',
+// the CP949 bytes stay, and the line keeps its 98 bytes with one CR LF at its end.
+TEST(SavedListLine, ControlBytesOfADeviceCannotBreakTheFixedLines) {
+  const std::string stamp = SaveTimeStamp({2011, 3, 2, 9, 5, 0});
+  const std::string line =
+      SavedListLine(stamp, {"10.0.0.5", "00:1A:2B:3C:4D:5E", "1.2.3.4\r\n2011", "255.0\x1b[2J\x7f",
+                            "st\xB0\xA1\t", "admin", "80"});
+  ASSERT_EQ(line.size(), kSavedLineBytes);
+  EXPECT_EQ(line.find_first_of("\r\n"), kSavedRecordBytes);
+  const std::string text =
+      stamp + "=10.0.0.5=00:1A:2B:3C:4D:5E=1.2.3.4??2011=255.0?[2J?=st\xB0\xA1?";
+  EXPECT_EQ(line.substr(0, text.size()), text);
+}
+
 TEST(SavedListLine, LongCellsAreCutTo17AndTheRecordTo96Bytes) {
   const std::string stamp = SaveTimeStamp({2011, 3, 2, 9, 5, 0});
   const std::string line =

@@ -47,6 +47,22 @@ TEST(Cp949RoundTrip, EveryHangulSyllableComesBackAsItWent) {
   }
 }
 
+TEST(Cp949Decode, EveryShortTextGivesUtf8AndKeepsTheDecodingsPromise) {
+  // Run under the sanitizers, this is also the proof that no text is read past its end.
+  const auto failures = codec_cases::ExhaustiveDecodeFailures(
+      [](const std::string& bytes) { return Cp949ToUtf8(bytes); });
+  for (const auto& failure : failures) ADD_FAILURE() << failure;
+}
+
+// glibc takes both bytes of a pair its table lacks (A2 E8) and still reports EILSEQ with
+// nothing left: the pair is one U+FFFD, at the end of a text or inside one.
+TEST(Cp949Decode, APairTheSystemTableLacksEndsInOneReplacement) {
+  EXPECT_EQ(Cp949ToUtf8("adm\xA2\xE8"), "adm" + codec_cases::kFffd);
+  EXPECT_EQ(Cp949ToUtf8("\xA2\xE8"
+                        "1\xB0\xA1"),
+            codec_cases::kFffd + "1가");
+}
+
 TEST(Cp949Length, CountsTheBytesTheTextTakes) {
   EXPECT_EQ(Cp949Length(""), 0u);
   EXPECT_EQ(Cp949Length("1234"), 4u);

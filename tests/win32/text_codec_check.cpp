@@ -1,6 +1,6 @@
 // The Windows CP949 codec (code page 949 of the system) against the cases the Linux codec's
-// unit test holds; run under Wine by tests/lab/wine_window_lab.py. Prints each failing case
-// and exits 1 if any failed.
+// unit test holds, and the walk over every one- and two-byte text; run under Wine by
+// tests/lab/wine_window_lab.py. Prints each failing case and exits 1 if any failed.
 #include <cstdio>
 #include <string>
 
@@ -38,6 +38,12 @@ int main() {
                   c.cp949 ? Hex(*c.cp949).c_str() : "nothing");
       ++failures;
     }
+  }
+  const auto walk_failures = codec_cases::ExhaustiveDecodeFailures(
+      [](const std::string& bytes) { return Cp949ToUtf8(bytes); });
+  for (const auto& failure : walk_failures) {
+    std::printf("decode walk: %s\n", failure.c_str());
+    ++failures;
   }
   int syllables = 0;
   for (char32_t c = codec_cases::kFirstSyllable; c <= codec_cases::kLastSyllable; ++c) {

@@ -88,7 +88,7 @@ std::string OutcomeText(const exchange::Outcome& outcome) {
     case Result::kPasswordRefused:
       return "password refused";
     case Result::kPasswordCheckFailed:
-      return "password check failed (answer '" + outcome.credential_answer + "')";
+      return "password check failed (answer '" + outcome.credential_answer.display() + "')";
     case Result::kAddressInUse:
       return "address in use";
     case Result::kAddressInvalid:

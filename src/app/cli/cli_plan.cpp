@@ -12,7 +12,11 @@
 #include "config/site_plan.h"
 #include "discovery/heard_addresses.h"
 #include "platform/host_info.h"
+#include "protocol/device_text.h"
 #include "site/address_rule.h"
+#include "site/csv_text.h"
+#include "site/json_text.h"
+#include "site/terminal_text.h"
 
 namespace ardvix::app {
 
@@ -27,10 +31,14 @@ std::string Planned(const PlanRow& row) {
          platform::DottedQuad(row.gateway);
 }
 
+// The device's settings now, its texts decoded (UTF-8).
 std::string Current(const discovery::FoundDevice& d) {
   const auto& r = d.record;
+  const auto shown = [](const std::string& bytes) {
+    return protocol::DeviceText::FromCp949(bytes).display();
+  };
   if (r.bootProto == "dhcp") return r.ipAddress + " (dhcp)";
-  return r.ipAddress + "/" + r.subnetMask + " gw " + r.gateway;
+  return r.ipAddress + "/" + shown(r.subnetMask) + " gw " + shown(r.gateway);
 }
 
 bool AlreadyRight(const PlanRow& row, const discovery::FoundDevice& d) {
@@ -91,7 +99,9 @@ CheckResult Check(CliContext& c, const config::SitePlan& plan,
       const auto holder = by_address.find(platform::DottedQuad(row.address));
       if (holder != by_address.end() &&
           config::NormalizeMac(holder->second->record.macAddress) != row.mac) {
-        checked.problems.push_back("held by " + holder->second->record.macAddress);
+        checked.problems.push_back(
+            "held by " +
+            protocol::DeviceText::FromCp949(holder->second->record.macAddress).display());
       }
     }
     if (checked.device != nullptr && checked.problems.empty())
@@ -127,22 +137,27 @@ CheckResult Check(CliContext& c, const config::SitePlan& plan,
   return result;
 }
 
+// Each line holds texts of devices and of the plan file: rendered as terminal text, each
+// stays one line that commands nothing.
 void PrintCheck(std::ostream& out, const CheckResult& result) {
   for (const Checked& checked : result.rows) {
-    out << "line " << checked.row->line << " " << checked.row->mac;
-    if (!checked.row->name.empty()) out << " (" << checked.row->name << ")";
-    out << ": " << (checked.device ? Current(*checked.device) : "-") << " -> "
-        << Planned(*checked.row) << ": ";
+    std::string line = "line " + std::to_string(checked.row->line) + " " + checked.row->mac;
+    if (!checked.row->name.empty()) line += " (" + checked.row->name + ")";
+    line += ": " + (checked.device ? Current(*checked.device) : "-") + " -> " +
+            Planned(*checked.row) + ": ";
     if (!checked.problems.empty()) {
       for (size_t i = 0; i < checked.problems.size(); ++i)
-        out << (i ? "; " : "problem: ") << checked.problems[i];
+        line += (i ? "; " : "problem: ") + checked.problems[i];
     } else {
-      out << (checked.already_right ? "already right" : "will change");
+      line += checked.already_right ? "already right" : "will change";
     }
-    out << "\n";
+    out << site::TerminalText(line) << "\n";
   }
   for (const auto* d : result.unplanned) {
-    out << "not in the plan: " << d->record.macAddress << " at " << Current(*d) << "\n";
+    out << site::TerminalText("not in the plan: " +
+                              protocol::DeviceText::FromCp949(d->record.macAddress).display() +
+                              " at " + Current(*d))
+        << "\n";
   }
 }
 
@@ -162,9 +177,10 @@ struct ReportRow {
 std::string ReportCsv(const std::vector<ReportRow>& rows) {
   std::string out = "MAC,name,old settings,new settings,result,verified,time\r\n";
   for (const auto& r : rows) {
-    out += CsvField(r.mac) + "," + CsvField(r.name) + "," + CsvField(r.old_settings) + "," +
-           CsvField(r.new_settings) + "," + CsvField(r.result) + "," + r.verified + "," + r.time +
-           "\r\n";
+    // The name is the plan file's text; the other cells start with this program's texts.
+    out += site::CsvField(r.mac) + "," + site::CsvTextField(r.name) + "," +
+           site::CsvField(r.old_settings) + "," + site::CsvField(r.new_settings) + "," +
+           site::CsvField(r.result) + "," + r.verified + "," + r.time + "\r\n";
   }
   return out;
 }
@@ -173,6 +189,7 @@ std::string ReportJson(const std::vector<ReportRow>& rows) {
   std::string out = "[";
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& r = rows[i];
+    using site::JsonString;
     out += std::string(i ? ",\n  " : "\n  ") + "{\"mac\": " + JsonString(r.mac) +
            ", \"name\": " + JsonString(r.name) + ", \"old\": " + JsonString(r.old_settings) +
            ", \"new\": " + JsonString(r.new_settings) + ", \"result\": " + JsonString(r.result) +
@@ -263,13 +280,14 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
     return kExitUsage;
   }
   std::vector<std::string> results(checked.rows.size()), result_times(checked.rows.size());
-  RunOperations(c, std::move(operations), config::ReaddressBatch::kParallel,
-                [&](size_t op, const exchange::Outcome& outcome) {
-                  results[row_of[op]] = OutcomeText(outcome);
-                  result_times[row_of[op]] = Now();
-                  *c.out << checked.rows[row_of[op]].row->mac << ": " << results[row_of[op]]
-                         << "\n";
-                });
+  RunOperations(
+      c, std::move(operations), config::ReaddressBatch::kParallel,
+      [&](size_t op, const exchange::Outcome& outcome) {
+        results[row_of[op]] = OutcomeText(outcome);
+        result_times[row_of[op]] = Now();
+        *c.out << site::TerminalText(checked.rows[row_of[op]].row->mac + ": " + results[row_of[op]])
+               << "\n";
+      });
 
   const discovery::FinderResult after = Discover(c, *local_text, *only);
   std::vector<ReportRow> report;

@@ -7,7 +7,9 @@
 #include "config/site_plan.h"
 #include "discovery/heard_addresses.h"
 #include "platform/host_info.h"
+#include "protocol/device_text.h"
 #include "site/address_rule.h"
+#include "site/terminal_text.h"
 
 namespace ardvix::app {
 
@@ -127,12 +129,15 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
                                                            : now->record.ipAddress == target);
     verified = now == nullptr
                    ? "; not listed afterwards"
-                   : "; listed at " + now->record.ipAddress + " (" + now->record.bootProto + ")";
+                   : "; listed at " + now->record.ipAddress + " (" +
+                         protocol::DeviceText::FromCp949(now->record.bootProto).display() + ")";
     if (outcome.result == exchange::Result::kChanged && !listed_as_planned)
       status = kExitNotVerified;
   }
-  *c.out << *mac << " " << old_address << " -> " << target << ": " << OutcomeText(outcome)
-         << verified << "\n";
+  // The device's texts in the line (boot mode, the password check's answer) stay on it.
+  *c.out << site::TerminalText(*mac + " " + old_address + " -> " + target + ": " +
+                               OutcomeText(outcome) + verified)
+         << "\n";
   return status;
 }
 

@@ -1,6 +1,9 @@
 // The devices `ardvix find` prints: one line each, as an aligned table, RFC 4180 CSV with
-// a header row, or one JSON array. Device texts are the device's CP949 bytes, shown decoded;
-// JSON also gives the login ID's bytes in hex.
+// a header row, or one JSON array. Device texts are the device's CP949 bytes (an ONVIF-only
+// device's name: UTF-8), shown decoded through the renderers of site/: the table as
+// terminal text (controls escaped, one line per device), the CSV with formula-looking cells
+// made inert, the JSON with the ID's bytes in hex (id_hex) and, beside any other field whose
+// bytes did not decode cleanly, "<field>_hex".
 #pragma once
 
 #include <string>
@@ -18,10 +21,5 @@ struct ReportedDevice {
 };
 
 std::string FormatDevices(const std::vector<ReportedDevice>& devices, ReportFormat format);
-
-// A text as a JSON string, quotes included.
-std::string JsonString(const std::string& utf8);
-// A field of a CSV line, quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text);
 
 }  // namespace ardvix::app

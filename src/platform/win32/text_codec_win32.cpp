@@ -21,12 +21,14 @@ bool IsAscii(std::string_view text) {
 
 bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
-// The UTF-16 of one two-byte CP949 character, or empty when the pair names none.
+// The UTF-16 of one two-byte CP949 character, or empty when the pair names none. Only one
+// character of the Basic Multilingual Plane counts (every CP949 pair names one): anything
+// else a system's tables might give for two bytes is no character of this pair.
 std::wstring DecodePair(const char* pair) {
   wchar_t wide[2] = {};
   const int n = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, pair, 2, wide, 2);
-  if (n <= 0) return {};
-  return std::wstring(wide, static_cast<size_t>(n));
+  if (n != 1 || wide[0] == 0 || (wide[0] >= 0xD800 && wide[0] <= 0xDFFF)) return {};
+  return std::wstring(wide, 1);
 }
 
 }  // namespace
