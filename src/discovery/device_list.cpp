@@ -2,6 +2,8 @@
 
 #include "discovery/mac_vendor.h"
 #include "platform/text_codec.h"
+#include "protocol/device_text.h"
+#include "protocol/visible_text.h"
 
 namespace ardvix::discovery {
 
@@ -25,6 +27,11 @@ std::string AsCp949(std::string_view utf8) {
     }
   }
   return out;
+}
+
+// A device's CP949 text as a cell shows it: decoded, on one line, every control visible.
+std::string Shown(const std::string& bytes) {
+  return protocol::VisibleText(protocol::DeviceText::FromCp949(bytes).display());
 }
 }  // namespace
 
@@ -60,7 +67,7 @@ void DeviceList::NoteAddress(int row, const std::string& address) {
 
 void DeviceList::ShowAddress(int row) {
   const protocol::DeviceRecord& record = rows_[static_cast<size_t>(row)];
-  std::string shown = platform::Cp949ToUtf8(record.ipAddress);
+  std::string shown = Shown(record.ipAddress);
   const std::vector<std::string> others = RowAlsoAt(row);
   if (!others.empty()) shown += " (MAC also at " + AddressList(others) + ")";
   window_.SetCellText(list_id_, row, 0, shown);
@@ -77,8 +84,7 @@ void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interfac
     found_by_row_[at] |= kFoundByAnnouncement;
     const auto cells = record.Cells();
     for (int column = 0; column < 7; ++column) {
-      window_.SetCellText(list_id_, known, column,
-                          platform::Cp949ToUtf8(cells[static_cast<size_t>(column)]));
+      window_.SetCellText(list_id_, known, column, Shown(cells[static_cast<size_t>(column)]));
     }
     window_.SetCellText(list_id_, known, kFoundByColumn, FoundByText(found_by_row_[at]));
     heard_.Note(record.macAddress, record.ipAddress);
@@ -87,7 +93,7 @@ void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interfac
   }
   std::vector<std::string> shown;
   shown.reserve(kColumns);
-  for (const std::string& cell : record.Cells()) shown.push_back(platform::Cp949ToUtf8(cell));
+  for (const std::string& cell : record.Cells()) shown.push_back(Shown(cell));
   Append(record, std::move(shown), interface_index, kFoundByAnnouncement);
 }
 
@@ -108,8 +114,7 @@ void DeviceList::AddOnvifRow(const OnvifDevice& device) {
   record.id = AsCp949(label);
   record.webPort = std::to_string(device.web_port);
   Append(record,
-         {record.ipAddress, record.macAddress, "", "", "", platform::Cp949ToUtf8(record.id),
-          record.webPort},
+         {record.ipAddress, record.macAddress, "", "", "", Shown(record.id), record.webPort},
          device.interface_index, kFoundByOnvif);
 }
 

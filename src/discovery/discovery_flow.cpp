@@ -7,6 +7,7 @@
 #include "platform/text_codec.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/failed_receive.h"
+#include "protocol/visible_text.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::discovery {
@@ -137,8 +138,9 @@ void DiscoveryFlow::OnBroadcastReceive() {
   // Everything is taken from the shared buffer before anything that may run a nested loop.
   const protocol::DeviceRecord record =
       protocol::ParseAnnouncement(state_.receive_buffer, r.source_address);
-  state_.out->AppendLine(platform::Cp949ToUtf8(
-      protocol::TextUpToZero(state_.receive_buffer, 0, state_.receive_buffer.size())));
+  // The log box is lines of text: the device's bytes stay on their line.
+  state_.out->AppendLine(protocol::VisibleText(platform::Cp949ToUtf8(
+      protocol::TextUpToZero(state_.receive_buffer, 0, state_.receive_buffer.size()))));
   state_.out->AppendLine(r.source_address);
 
   if (!state_.first_announcement) {
@@ -154,7 +156,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
     if (list_.RowCount() > listed) settling_.OnNewDevice();
     if (settled_) ShowCount();  // a late answer
   } else {
-    NoticeOnce(answer, platform::Cp949ToUtf8(record.bootProto));
+    NoticeOnce(answer, protocol::VisibleText(platform::Cp949ToUtf8(record.bootProto)));
   }
 }
 

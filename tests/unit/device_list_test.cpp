@@ -120,6 +120,14 @@ TEST_F(DeviceListTest, DeviceBytesAreShownDecodedAndKeptAsTheyCame) {
   EXPECT_EQ(list_.FindRowByText(1, "00:1a:2b:3c:4d:\xEF\xBF\xBDX"), -1);
 }
 
+TEST_F(DeviceListTest, ControlsInADeviceTextAreShownVisibleOnTheRowsLine) {
+  // A title-setting sequence, a bell and a line break: a cell is one line of plain text.
+  const std::string id = "=\x1b]0;X\x07\r\n";
+  list_.AddDeviceRow(Device("00:1a:2b:3c:4d:09", id));
+  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 3, 5), "=\\x1b]0;X\\x07\\x0d\\x0a");
+  EXPECT_EQ(list_.RowTexts(3)[5], id);  // what goes back to the device is what it sent
+}
+
 TEST_F(DeviceListTest, RowTextsOfNoRowAreEmpty) {
   for (const int row : {-1, 3}) {
     for (const auto& text : list_.RowTexts(row)) EXPECT_TRUE(text.empty());
