@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   device.interface_name = "eth0";
   const std::vector<app::ReportedDevice> devices = {device, device};
   fuzz::CheckTerminalLines(app::FormatDevices(devices, app::ReportFormat::kTable), 3);
-  fuzz::CheckCsv(app::FormatDevices(devices, app::ReportFormat::kCsv), 2, 10);
+  fuzz::CheckCsv(app::FormatDevices(devices, app::ReportFormat::kCsv), 2, 11);
   fuzz::CheckJson(app::FormatDevices(devices, app::ReportFormat::kJson));
 
   const std::string line = window::SavedListLine("2011_03", record.Cells());

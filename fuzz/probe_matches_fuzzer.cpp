@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::CheckTerminalLines(app::FormatDevices(devices, app::ReportFormat::kTable),
                            devices.size() + 1);
-  fuzz::CheckCsv(app::FormatDevices(devices, app::ReportFormat::kCsv), devices.size(), 10);
+  fuzz::CheckCsv(app::FormatDevices(devices, app::ReportFormat::kCsv), devices.size(), 11);
   fuzz::CheckJson(app::FormatDevices(devices, app::ReportFormat::kJson));
   return 0;
 }
