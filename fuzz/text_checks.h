@@ -57,9 +57,9 @@ inline bool StartsFormula(std::string_view cell) {
 }
 
 // One CSV cell of device text: read back by the CSV parser, it is one cell that starts no
-// formula, and valid UTF-8.
+// formula, valid UTF-8, with nothing a terminal obeys (a CSV may be printed on one).
 inline void CheckCsvTextCell(const std::string& cell) {
-  Require(testing::IsStrictUtf8(cell));
+  CheckTerminalText(cell);
   // A second cell after it: the record exists even when the cell is empty.
   const auto parsed = config::ParseCsv("a,b\r\n" + cell + ",end\r\n", 4);
   const auto* records = std::get_if<std::vector<config::CsvRecord>>(&parsed);
@@ -68,9 +68,14 @@ inline void CheckCsvTextCell(const std::string& cell) {
   Require(!StartsFormula((*records)[1].fields[0]));
 }
 
-// A whole CSV of `rows` records of `columns` cells after its header, none starting a formula.
+// A whole CSV of `rows` records of `columns` cells after its header, none starting a formula,
+// and nothing a terminal obeys but the records' line ends.
 inline void CheckCsv(const std::string& csv, size_t rows, size_t columns) {
   Require(testing::IsStrictUtf8(csv));
+  for (size_t i = 0; i < csv.size(); ++i) {
+    if (csv[i] == '\n' || (csv[i] == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n')) continue;
+    Require(!CommandsATerminal(csv, i));
+  }
   const auto parsed = config::ParseCsv(csv, rows + 2);
   const auto* records = std::get_if<std::vector<config::CsvRecord>>(&parsed);
   Require(records != nullptr && records->size() == rows + 1);

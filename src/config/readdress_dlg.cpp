@@ -17,6 +17,7 @@
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
 #include "protocol/device_record.h"
+#include "protocol/visible_text.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::config {
@@ -75,7 +76,8 @@ void CReaddressDlg::OnInitDialog() {
   for (const ReaddressCamera& camera : c_.cameras) {
     ReaddressResultRow row{platform::Cp949ToUtf8(camera.mac), platform::Cp949ToUtf8(camera.address),
                            "", ""};
-    w.AppendRow(IDC_RA_RESULTS, {row.mac, row.old_address, "", ""});
+    // The cell shows the MAC on one line with any control visible.
+    w.AppendRow(IDC_RA_RESULTS, {protocol::VisibleText(row.mac), row.old_address, "", ""});
     rows_.push_back(std::move(row));
   }
   if (!c_.cameras.empty()) {

@@ -1,6 +1,7 @@
 #include "config/video_settings.h"
 
 #include "config/device_password.h"
+#include "discovery/heard_addresses.h"
 #include "ui/control_ids.h"
 
 namespace ardvix::config {
@@ -39,6 +40,13 @@ void VideoSettings::OnVideoSet() {
   selection_ = dialog.selection();
   value_texts_ = VideoValueTexts(selection_);
 
+  // The request names the MAC: every device answering with it would take the settings and
+  // the password.
+  if (state_.device.heard_at.size() > 1) {
+    state_.out->ShowMessage(discovery::CloneRefusal(state_.device.heard_at));
+    state_.out->SetStatus(kChangeFail);
+    return;
+  }
   // Checked only now, so the operator has chosen the settings before being told.
   const std::string password = state_.window->GetText(IDC_PASSWORD);
   const bool initial_state = state_.device.row.IsInitialState();

@@ -1,6 +1,7 @@
 #include "site/csv_text.h"
 
 #include "protocol/utf8_text.h"
+#include "protocol/visible_text.h"
 
 namespace ardvix::site {
 
@@ -44,7 +45,9 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string CsvTextField(std::string_view text) {
-  const std::string valid = protocol::ValidUtf8(text);
+  // A CSV is read on a terminal too (find's goes to standard output): controls are shown
+  // visible, as on the terminal, and a cell stays on its line.
+  const std::string valid = protocol::VisibleText(protocol::ValidUtf8(text));
   if (StartsFormula(valid)) return Quoted("'" + valid);
   return CsvField(valid);
 }

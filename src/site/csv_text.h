@@ -6,7 +6,9 @@
 // character a spreadsheet takes as the start of a formula (= + - @, TAB, CR, LF, or their
 // full-width forms) is made inert as OWASP's "CSV injection" advice says: it is written
 // quoted with a single quote in front ("'=1+2"), which a spreadsheet shows as text. Its
-// text is also made valid UTF-8 (an ill-formed sequence becomes U+FFFD).
+// text is also made valid UTF-8 (an ill-formed sequence becomes U+FFFD) and its controls are
+// shown as visible escapes (protocol/visible_text.h): a CSV printed on a terminal commands
+// nothing, and each record stays on one line.
 #pragma once
 
 #include <string>

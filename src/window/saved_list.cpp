@@ -31,10 +31,11 @@ std::string SavedListLine(const std::string& stamp, const std::array<std::string
     record += '=';
     std::string field = row[column].substr(0, kSavedFieldChars);
     // A control byte of a device's text (CR or LF above all) would break the file's fixed
-    // lines: it is written as '?'. CP949's own bytes are all above them and stay.
+    // lines, and a '=' its fields: each is written as '?'. CP949's own bytes stay (no
+    // second byte of a character is a control or '=').
     for (char& c : field) {
       const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte == 0x7F) c = '?';
+      if (byte < 0x20 || byte == 0x7F || c == '=') c = '?';
     }
     record += field;
   }

@@ -84,6 +84,26 @@ TEST_F(VideoSettingsTest, SendBroadcastsTheChosenSettingsWithLoginAndPassword) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(VideoSettingsTest, AMacHeardFromTwoAddressesIsNotSentTheSettings) {
+  RunWindow([&](HeadlessWindow& w) {
+    w.Click(IDC_IP_FIND);
+    const FakeDevice cam{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "static", "cam1", "80"};
+    for (const char* from : {"10.1.1.21", "10.1.1.23"})
+      env.network.Deliver(DiscoveryPort(), Announcement(cam, kLocal), from, 7005, 2);
+    env.backend.Pump();
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 1);
+    SelectRow(w, 0);
+    w.TypeText(IDC_PASSWORD, "pw");
+    ScriptDialog(0, 0, 0);
+    w.SendCommand(IDC_VIDEO_SET);
+    EXPECT_TRUE(VideoFrames().empty());
+    EXPECT_EQ(w.GetText(IDC_STATUS), "Video Setting Change Fail");
+    w.Click(IDOK_EXIT);
+  });
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("10.1.1.21 and 10.1.1.23"), std::string::npos) << Boxes()[0];
+}
+
 TEST_F(VideoSettingsTest, DialogOpensOnTheFirstItemsWhateverWasSentBefore) {
   std::vector<std::vector<int>> selected_on_open;
   RunWindow([&](HeadlessWindow& w) {

@@ -146,12 +146,15 @@ class CliLabTest(unittest.TestCase):
         rows = list(csv.reader(io.StringIO(out, newline="")))
         self.assertEqual(len(rows), 4, out)
         for row in rows:
-            self.assertEqual(len(row), 10, row)
+            self.assertEqual(len(row), 11, row)
             for cell in row:
                 self.assertFalse(cell[:1] in ("=", "+", "-", "@", "\t", "\r"), row)
         by_mac = {row[1]: row for row in rows[1:]}
-        # The ID as text (the output was read with universal newlines: CR LF is LF here).
-        self.assertEqual(by_mac["00:1A:2B:3C:4D:31"][5], "'=\x1b\x07\nX")
+        # The ID as text, every control visible: a CSV on a terminal commands nothing either
+        # (the output was read with universal newlines: the records' CR LF is LF here).
+        self.assertEqual(by_mac["00:1A:2B:3C:4D:31"][5], "'=\\x1b\\x07\\x0d\\x0aX")
+        for byte in out.encode():
+            self.assertTrue(byte == 0x0A or (byte >= 0x20 and byte != 0x7F), repr(out))
 
         status, out, err, _ = self.ardvix(segment, "find", "--format", "json")
         self.assertEqual(status, 0, err)

@@ -21,8 +21,8 @@ ReportedDevice Device(const std::string& id_bytes, const std::string& web_port) 
   return d;
 }
 
-// Device texts come from the network: whatever they hold, the CSV reads back to the same
-// cells and the JSON stays one valid string per field.
+// Device texts come from the network: whatever they hold, the CSV reads back to one cell per
+// field (controls shown visible) and the JSON stays one valid string per field.
 TEST(DeviceReport, CsvCellsReadBackWhateverTheDeviceSent) {
   const std::vector<ReportedDevice> devices = {Device("a,\"b\"", "one"),
                                                Device("\xB0\xFC\xB8\xAE\xC0\xDA", "8\r\n0")};
@@ -36,7 +36,7 @@ TEST(DeviceReport, CsvCellsReadBackWhateverTheDeviceSent) {
                                       "interface", "vendor", "found_by", "also_at"}));
   EXPECT_EQ(records[1].fields[5], "a,\"b\"");
   EXPECT_EQ(records[2].fields[5], "관리자");
-  EXPECT_EQ(records[2].fields[6], "8\r\n0");
+  EXPECT_EQ(records[2].fields[6], "8\\x0d\\x0a0");
 }
 
 // What hostile devices send reaches no terminal and no spreadsheet as a command: the table
@@ -72,7 +72,7 @@ TEST(DeviceReport, HostileTextsStayOnTheirLineAndCommandNothing) {
       EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos)
           << cell;
   }
-  EXPECT_EQ(records[2].fields[5], "'=\x1b]0;x\x07\r\nA");  // the text, shown as text
+  EXPECT_EQ(records[2].fields[5], "'=\\x1b]0;x\\x07\\x0d\\x0aA");  // the text, shown as text
 
   const std::string json = FormatDevices(devices, ReportFormat::kJson);
   EXPECT_TRUE(testing::IsStrictUtf8(json));

@@ -62,12 +62,12 @@ TEST(SavedListLine, ShortRecordEndsWithAZeroByteAndFillerThenCrLf) {
 TEST(SavedListLine, ControlBytesOfADeviceCannotBreakTheFixedLines) {
   const std::string stamp = SaveTimeStamp({2011, 3, 2, 9, 5, 0});
   const std::string line =
-      SavedListLine(stamp, {"10.0.0.5", "00:1A:2B:3C:4D:5E", "1.2.3.4\r\n2011", "255.0\x1b[2J\x7f",
+      SavedListLine(stamp, {"10.0.0.5", "00:1A:2B=3C:4D:5E", "1.2.3.4\r\n2011", "255.0\x1b[2J\x7f",
                             "st\xB0\xA1\t", "admin", "80"});
   ASSERT_EQ(line.size(), kSavedLineBytes);
   EXPECT_EQ(line.find_first_of("\r\n"), kSavedRecordBytes);
   const std::string text =
-      stamp + "=10.0.0.5=00:1A:2B:3C:4D:5E=1.2.3.4??2011=255.0?[2J?=st\xB0\xA1?";
+      stamp + "=10.0.0.5=00:1A:2B?3C:4D:5E=1.2.3.4??2011=255.0?[2J?=st\xB0\xA1?";
   EXPECT_EQ(line.substr(0, text.size()), text);
 }
 

@@ -111,20 +111,20 @@ TEST(CsvTextTest, CellsQuoteAsRfc4180AndFormulasAreInert) {
       {"Hangul", "관리자", "관리자"},
       {"Comma", "a,b", "\"a,b\""},
       {"Quote", "say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"LineBreakInside", "a\r\nb", "\"a\r\nb\""},
+      {"LineBreakInside", "a\r\nb", "a\\x0d\\x0ab"},
       {"Equals", "=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
       {"Plus", "+1+2", "\"'+1+2\""},
       {"Minus", "-2+3", "\"'-2+3\""},
       {"At", "@SUM(A1)", "\"'@SUM(A1)\""},
-      {"LeadingTab", "\t=1", "\"'\t=1\""},
-      {"LeadingCr", "\r=1", "\"'\r=1\""},
+      {"LeadingTab", "\t=1", "\\x09=1"},
+      {"LeadingCr", "\r=1", "\\x0d=1"},
       {"FullWidthEquals",
        "\xEF\xBC\x9D"
        "1+1",
        "\"'\xEF\xBC\x9D"
        "1+1\""},
       {"EqualsLater", "a=1", "a=1"},
-      {"EscAndBel", "=\x1b\x07\r\nx", "\"'=\x1b\x07\r\nx\""},
+      {"EscAndBel", "=\x1b\x07\r\nx", "\"'=\\x1b\\x07\\x0d\\x0ax\""},
       {"IllFormed", "cam\xFF", "cam" + kFffd},
   };
   for (const auto& c : cases) EXPECT_EQ(CsvTextField(c.text), c.rendered) << c.name;
