@@ -117,7 +117,9 @@ class Harness {
     device.mac = "00:11:22:33:44:01";
     device.gateway = "10.1.1.254";
     device.mask = "255.255.0.0";
-    env_.network.Deliver(discovery, testing::Announcement(device, kLocal), kDeviceAddress, 7005);
+    // On the PC's interface 2: requests carrying the password leave only where the device
+    // answered.
+    env_.network.Deliver(discovery, testing::Announcement(device, kLocal), kDeviceAddress, 7005, 2);
     env_.backend.Pump();
     Require(w.DoubleClickList(IDC_DEVICE_LIST, 0), "the device was not listed");
     Require(w.TypeText(IDC_PASSWORD, "secret"), "password refused");
@@ -128,6 +130,8 @@ class Harness {
       w.SendCommand(IDC_VIDEO_SET);
       return LastPort("videosetc");
     }
+    // A new address: the device's own is not probed.
+    Require(w.TypeIpAddress(IDC_IP_ADDRESS, "10.1.1.50"), "the new address refused");
     Require(w.Click(IDC_IP_CHANGE), "IP Change refused");
     const uint16_t credential = LastPort("pwconfirm");
     if (channel == Channel::kCredential) return credential;
