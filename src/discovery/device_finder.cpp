@@ -78,8 +78,10 @@ void DeviceFinder::OnReadable() {
     return;
   }
   ++result_.answers;
-  Add({protocol::ParseAnnouncement(buffer, r.source_address), r.interface_index,
-       kFoundByAnnouncement, {}});
+  Add({protocol::ParseAnnouncement(buffer, r.source_address),
+       r.interface_index,
+       kFoundByAnnouncement,
+       {}});
   AnswerSeen();
 }
 

@@ -35,15 +35,6 @@ std::string Shown(const std::string& bytes) {
 }
 }  // namespace
 
-std::string DeviceList::Key(std::string_view text) {
-  std::string key(text.substr(0, kComparedChars));
-  for (char& c : key) {
-    // Only ASCII letters fold: bytes of CP949 characters are compared as they are.
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
-
 int DeviceList::Append(const protocol::DeviceRecord& record, std::vector<std::string> shown,
                        int interface_index, uint8_t found_by) {
   std::string vendor = InstalledVendors().Lookup(record.macAddress);
@@ -125,9 +116,9 @@ int DeviceList::FindRowByText(int column, std::string_view text) const {
     const auto it = first_row_by_mac_.find(MacKey(text));
     return it == first_row_by_mac_.end() ? -1 : it->second;
   }
-  const std::string wanted = Key(text);
+  const std::string wanted = FoldedKey(text);
   for (size_t row = 0; row < rows_.size(); ++row) {
-    if (Key(Cell(rows_[row], column)) == wanted) {
+    if (FoldedKey(Cell(rows_[row], column)) == wanted) {
       return static_cast<int>(row);
     }
   }

@@ -40,7 +40,7 @@ class DeviceList {
   static constexpr int kVendorColumn = 7;
   static constexpr int kFoundByColumn = 8;
   static constexpr int kColumns = 9;
-  static constexpr size_t kComparedChars = 17;
+  static constexpr size_t kComparedChars = discovery::kComparedChars;
 
   DeviceList(platform::Window& window, int list_id) : window_(window), list_id_(list_id) {}
 
@@ -78,7 +78,6 @@ class DeviceList {
   std::vector<std::string> AddressesOf(std::string_view mac) const;
 
  private:
-  static std::string Key(std::string_view text);
   // Notes where the row's MAC answered from and shows the other addresses in its address cell.
   void NoteAddress(int row, const std::string& address);
   void ShowAddress(int row);

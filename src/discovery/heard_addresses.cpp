@@ -7,8 +7,16 @@
 
 namespace ardvix::discovery {
 
+std::string FoldedKey(std::string_view text) {
+  std::string key(text.substr(0, kComparedChars));
+  for (char& c : key) {
+    // Only ASCII letters fold: bytes of CP949 characters are compared as they are.
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
 std::string MacKey(std::string_view mac) {
-  constexpr size_t kComparedChars = 17;
   if (mac.size() <= kComparedChars) {
     if (const auto bits = ParseMac(mac)) {
       char canonical[18];
@@ -20,12 +28,7 @@ std::string MacKey(std::string_view mac) {
       return canonical;
     }
   }
-  std::string key(mac.substr(0, kComparedChars));
-  for (char& c : key) {
-    // Only ASCII letters fold: bytes of CP949 characters are compared as they are.
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
+  return FoldedKey(mac);
 }
 
 void HeardAddresses::Note(std::string_view mac, const std::string& address) {

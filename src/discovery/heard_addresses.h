@@ -12,6 +12,12 @@
 
 namespace ardvix::discovery {
 
+// The list compares a cell by its first 17 bytes.
+inline constexpr size_t kComparedChars = 17;
+
+// A cell's text as the list compares it: its first 17 bytes, ASCII letters folded.
+std::string FoldedKey(std::string_view text);
+
 // One key per MAC however it is written: "00-1a-..." and "00:1A:..." give the same key. A
 // text that is no MAC keys as its first 17 bytes with the ASCII letters folded.
 std::string MacKey(std::string_view mac);

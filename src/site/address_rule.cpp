@@ -13,6 +13,19 @@ AddressCheck Refused(AddressVerdict verdict, std::string message) {
   return {verdict, std::move(message)};
 }
 
+// The subnet's own or broadcast address where a host address is needed ("the address",
+// "the gateway"); nullopt for a host of the subnet.
+std::optional<AddressCheck> SubnetEdge(AddressVerdict is_network, AddressVerdict is_broadcast,
+                                       const std::string& role, uint32_t value, uint32_t network,
+                                       uint32_t broadcast, const std::string& subnet) {
+  if (value != network && value != broadcast) return std::nullopt;
+  const bool at_network = value == network;
+  return Refused(at_network ? is_network : is_broadcast,
+                 role + " " + DottedQuad(value) + " is the " +
+                     (at_network ? "network" : "broadcast") + " address of " + subnet +
+                     ", not a host address");
+}
+
 }  // namespace
 
 const char* NonUnicastKind(uint32_t address) {
@@ -41,16 +54,10 @@ AddressCheck CheckStaticSettings(uint32_t address, uint32_t mask, uint32_t gatew
         AddressVerdict::kAddressNotUnicast,
         "the address " + DottedQuad(address) + " is " + kind + ", which no device can hold");
   }
-  if (address == network) {
-    return Refused(AddressVerdict::kAddressIsNetwork, "the address " + DottedQuad(address) +
-                                                          " is the network address of its subnet " +
-                                                          subnet + ", not a host address");
-  }
-  if (address == broadcast) {
-    return Refused(AddressVerdict::kAddressIsBroadcast,
-                   "the address " + DottedQuad(address) +
-                       " is the broadcast address of its subnet " + subnet +
-                       ", not a host address");
+  if (auto refused =
+          SubnetEdge(AddressVerdict::kAddressIsNetwork, AddressVerdict::kAddressIsBroadcast,
+                     "the address", address, network, broadcast, "its subnet " + subnet)) {
+    return std::move(*refused);
   }
   if (const char* kind = NonUnicastKind(gateway)) {
     return Refused(
@@ -62,16 +69,10 @@ AddressCheck CheckStaticSettings(uint32_t address, uint32_t mask, uint32_t gatew
                    "the gateway " + DottedQuad(gateway) + " is outside the subnet " + subnet +
                        " of the address " + DottedQuad(address));
   }
-  if (gateway == network) {
-    return Refused(AddressVerdict::kGatewayIsNetwork, "the gateway " + DottedQuad(gateway) +
-                                                          " is the network address of the subnet " +
-                                                          subnet + ", not a host address");
-  }
-  if (gateway == broadcast) {
-    return Refused(AddressVerdict::kGatewayIsBroadcast,
-                   "the gateway " + DottedQuad(gateway) +
-                       " is the broadcast address of the subnet " + subnet +
-                       ", not a host address");
+  if (auto refused =
+          SubnetEdge(AddressVerdict::kGatewayIsNetwork, AddressVerdict::kGatewayIsBroadcast,
+                     "the gateway", gateway, network, broadcast, "the subnet " + subnet)) {
+    return std::move(*refused);
   }
   if (gateway == address) {
     return Refused(AddressVerdict::kGatewayIsAddress,
