@@ -1,53 +1,135 @@
 #!/usr/bin/env bash
 # Builds Ardvix and runs the whole test suite: once in a normal build with warnings as
-# errors, once with AddressSanitizer and UndefinedBehaviorSanitizer; then a short fixed run
-# of every fuzz target over its seed corpus (scripts/fuzz.sh --smoke; campaigns are
-# scripts/fuzz.sh without it).
+# errors, once with AddressSanitizer and UndefinedBehaviorSanitizer; a short fixed run of
+# every fuzz target over its seed corpus (scripts/fuzz.sh --smoke; campaigns are
+# scripts/fuzz.sh without it); then the Windows program, cross-built and run under Wine
+# (scripts/wine_lab.sh).
 # Lab tests (network namespaces) need root; without it they skip.
-# Usage: scripts/test.sh [--quick]   (--quick: the normal build only, no fuzz run)
-#   ARDVIX_TEST_JOBS=N: how many tests ctest runs at once (default 8)
+# Usage: scripts/test.sh [--quick]   (--quick: the normal build only, no fuzz run, no Wine)
+#   ARDVIX_TEST_JOBS=N: how many of ctest's jobs run at once (default 8)
+#   ARDVIX_WINE_LAB=0: leaves the Wine lab out
+#
+# The suites mostly sleep through the devices' and the window's real pauses, so the builds
+# they do not need yet run beside them at the lowest priority (nice 19): the sanitizer build
+# beside the normal suite, the fuzz targets (and their smoke run) and the Windows build beside
+# the sanitizer suite. The tests keep the CPU they ask for; a build only takes what is left.
+# Each phase prints its time; the last lines sum them up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
-# How long each phase took, for the log (the whole run has a time limit in CI).
-phase_done() { echo "== test.sh: $1 done at $((SECONDS - started)) s"; }
+summary=()
+phase_done() { # prints and keeps the time of the phase that ended
+  local line
+  line=$(printf '%-34s done at %5d s' "$1" $((SECONDS - started)))
+  echo "== test.sh: $line"
+  summary+=("$line")
+}
+print_summary() {
+  echo "== test.sh: summary"
+  local line
+  for line in "${summary[@]}"; do echo "   $line"; done
+}
+
+# Background jobs run in sessions of their own; whatever ends this script ends them too.
+background=()
+stop_background() {
+  local pid
+  for pid in "${background[@]}"; do kill -- -"$pid" 2>/dev/null || true; done
+}
+trap stop_background EXIT
+start_background() { # $1: log file; the rest: the command, run at nice 19
+  local log=$1
+  shift
+  setsid nice -n 19 "$@" >"$log" 2>&1 &
+  background+=($!)
+  last_background=$!
+  # Where the kernel groups the processes of a session (autogroup), a process's nice value
+  # counts only inside its session: the session as a whole gets the lowest priority too.
+  echo 19 >"/proc/$last_background/autogroup" 2>/dev/null || true
+}
+finish_background() { # $1: pid, $2: log, $3: what it was; prints the log, fails with it
+  local status=0
+  wait "$1" || status=$?
+  cat "$2"
+  if [ "$status" -ne 0 ]; then
+    echo "== test.sh: $3 failed (status $status)" >&2
+    print_summary
+    exit 1
+  fi
+}
+
 bash scripts/setup.sh
 phase_done "set-up"
 
 jobs=$(nproc)
-# Tests run side by side: most lab tests sleep through the devices' and the window's real
-# pauses, each in namespaces, on an X display and on buses of its own. The few that measure
-# speed are marked RUN_SERIAL and run alone. ARDVIX_TEST_JOBS=1 runs one test at a time.
 test_jobs=${ARDVIX_TEST_JOBS:-8}
-run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DARDVIX_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure --timeout 600 -j"$test_jobs" \
+logs=build/logs
+mkdir -p "$logs"
+configure() { # $1: build directory; the rest: options
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DARDVIX_WERROR=ON -DCMAKE_UNITY_BUILD=ON \
+    "$@" >/dev/null
+}
+run_tests() { # $1: build directory; the Wine runs are the Wine lab's
+  (cd "$1" && ctest --output-on-failure --timeout 600 -j"$test_jobs" -LE wine \
     ${CTEST_EXCLUDE:+-E "$CTEST_EXCLUDE"})
 }
 
-run_suite build/test -DARDVIX_BENCH=ON
-phase_done "normal build and suite"
-if [[ "${1:-}" != "--quick" ]]; then
-  # The burst test measures whether a thousand answers are handled before the kernel's
-  # buffer overflows: a question of speed, which the sanitizer build does not answer. It
-  # runs in the normal build above. So does the package test: what users install is the
-  # normal build, and a sanitizer build given a file capability runs in secure mode, where
-  # the leak checker cannot stop the process's threads.
-  CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build/sanitize -DARDVIX_SANITIZE=ON
-  phase_done "sanitizer build and suite"
-  # Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
-  bash scripts/fuzz.sh --smoke
-  phase_done "fuzz smoke run"
+configure build/test -DARDVIX_BENCH=ON
+cmake --build build/test -j"$jobs"
+phase_done "normal build"
+
+quick=0
+[[ "${1:-}" == "--quick" ]] && quick=1
+if ((!quick)); then
+  configure build/sanitize -DARDVIX_SANITIZE=ON
+  start_background "$logs/sanitizer-build.log" cmake --build build/sanitize -j"$jobs"
+  sanitizer_build=$last_background
 fi
 
-# The Windows program: cross-built, then run under Wine in the lab (as root, unprivileged,
-# and with 1000 devices); scripts/windows_build.sh --with-wine installs MinGW-w64 and Wine
-# when missing. ARDVIX_WINE_LAB=0 leaves it out; a machine that cannot run it (77) skips it.
-if [[ "${ARDVIX_WINE_LAB:-1}" != 0 ]]; then
-  bash scripts/wine_lab.sh build/test || [[ $? -eq 77 ]]
-  phase_done "Windows build and Wine lab"
+run_tests build/test
+phase_done "normal suite"
+if ((quick)); then
+  print_summary
+  exit 0
 fi
+
+finish_background "$sanitizer_build" "$logs/sanitizer-build.log" "the sanitizer build"
+phase_done "sanitizer build (beside)"
+# Every fuzz target, a fixed number of executions from its seeds: fails on any finding. And
+# the Windows program, which the Wine lab runs.
+start_background "$logs/fuzz-smoke.log" bash scripts/fuzz.sh --smoke
+fuzz_smoke=$last_background
+wine_lab=${ARDVIX_WINE_LAB:-1}
+if [[ "$wine_lab" != 0 ]]; then
+  start_background "$logs/windows-build.log" bash scripts/windows_build.sh --with-wine --installer
+  windows_build=$last_background
+fi
+
+# The burst test measures whether a thousand answers are handled before the kernel's
+# buffer overflows: a question of speed, which the sanitizer build does not answer. It
+# runs in the normal build above. So does the package test: what users install is the
+# normal build, and a sanitizer build given a file capability runs in secure mode, where
+# the leak checker cannot stop the process's threads.
+CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_tests build/sanitize
+phase_done "sanitizer suite"
+finish_background "$fuzz_smoke" "$logs/fuzz-smoke.log" "the fuzz smoke run"
+phase_done "fuzz smoke run (beside)"
+
+# The Windows program under Wine in the lab (as root, unprivileged, with 1000 devices, ...).
+# A machine that cannot run it (77) skips it.
+if [[ "$wine_lab" != 0 ]]; then
+  finish_background "$windows_build" "$logs/windows-build.log" "the Windows build"
+  phase_done "Windows build (beside)"
+  status=0
+  bash scripts/wine_lab.sh build/test || status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    print_summary
+    exit 1
+  fi
+  phase_done "Wine lab"
+fi
+print_summary

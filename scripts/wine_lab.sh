@@ -4,18 +4,19 @@
 #   scripts/wine_lab.sh [LINUX_BUILD_DIR]
 #
 # Cross-builds build/win64 (scripts/windows_build.sh --with-wine --installer: installs
-# MinGW-w64, Wine and NSIS when missing), builds the simulated camera (camsim) in the Linux build
-# LINUX_BUILD_DIR (default build/test; configured when it does not exist), runs the window
-# rows on the Win32 backend (tests/lab/wine_window_rows.py), then
-# tests/lab/wine_window_lab.py: as root, as a normal user (--unprivileged), on a hostile site
-# as a normal user (--hostile --unprivileged), with 1000
-# devices as a normal user (--generate 1000 --unprivileged), the same at 10 % loss each way
-# (--loss 0.1 --seed 1), on a mixed site (--mixed) and on a mixed site at 10 % loss as a
-# normal user, then
+# MinGW-w64, Wine and NSIS when missing), builds the simulated camera (camsim) in the Linux
+# build LINUX_BUILD_DIR (default build/test; configured when it does not exist), then runs the
+# Wine labs side by side (ctest -L wine in that build; tests/lab/CMakeLists.txt lists them):
+# the window rows on the Win32 backend (tests/lab/wine_window_rows.py);
+# tests/lab/wine_window_lab.py as root, as a normal user (--unprivileged), on a hostile site
+# as a normal user (--hostile --unprivileged), with 1000 devices as a normal user
+# (--generate 1000 --unprivileged), the same at 10 % loss each way (--loss 0.1 --seed 1), on
+# a mixed site (--mixed) and on a mixed site at 10 % loss as a normal user;
 # tests/lab/wine_layout_lab.py (the remembered window layout) and
 # tests/lab/wine_installer_lab.py (the installer).
-# Prints the time of each step. Exits 0 when every run passed, 77 when the machine cannot
-# run the test (not root, no Xvfb), 1 otherwise.
+# Prints the time of each step and of each run. ARDVIX_WINE_JOBS: ctest's jobs (default 8;
+# each run counts as two). Exits 0 when every run passed, 77 when the machine cannot run the
+# test (not root, no Xvfb), 1 otherwise.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,50 +36,26 @@ step() { # prints the time of the step that ended
 bash "$repo/scripts/windows_build.sh" --with-wine --installer || exit 1
 step "cross-build (build/win64)"
 
-failed=0
-skipped=0
-# The window rows every backend runs (tests/support/window_conformance.h), on the Win32
-# backend with real input; they need no network namespace.
-python3 "$repo/tests/lab/wine_window_rows.py" "$repo/build/win64"
-status=$?
-[ $status -eq 77 ] && skipped=1
-[ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
-step "wine window rows (status $status)"
-
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$linux_build" -DCMAKE_BUILD_TYPE=Debug -DARDVIX_WERROR=ON \
     "${launcher[@]}" >/dev/null || exit 1
 fi
+cmake -S "$repo" -B "$linux_build" -DARDVIX_WIN64_DIR="$repo/build/win64" >/dev/null || exit 1
 cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
-for options in "" "--unprivileged" "--hostile --unprivileged" "--generate 1000 --unprivileged" \
-  "--generate 1000 --loss 0.1 --seed 1 --unprivileged" "--mixed" \
-  "--mixed --loss 0.1 --seed 1 --unprivileged"; do
-  # shellcheck disable=SC2086 # options are words
-  python3 "$repo/tests/lab/wine_window_lab.py" "$repo/build/win64" \
-    "$linux_build/tools/camsim/camsim" $options
-  status=$?
-  [ $status -eq 77 ] && skipped=1
-  [ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
-  step "wine lab ${options:-(root)} (status $status)"
-done
-# The remembered window layout (size and column widths in the registry).
-python3 "$repo/tests/lab/wine_layout_lab.py" "$repo/build/win64" "$linux_build/tools/camsim/camsim"
-status=$?
-[ $status -eq 77 ] && skipped=1
-[ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
-step "wine layout lab (status $status)"
-# The installer: silent install, the installed program, silent uninstall.
-python3 "$repo/tests/lab/wine_installer_lab.py" "$repo/build/win64"
-status=$?
-[ $status -eq 77 ] && skipped=1
-[ $status -ne 0 ] && [ $status -ne 77 ] && failed=1
-step "wine installer lab (status $status)"
-
+# The runs (ctest label wine), side by side: each sleeps through the devices' and the
+# window's pauses in a Wine prefix, an X display and namespaces of its own. Each counts as
+# two of ctest's jobs. A run that cannot run on this machine (77) is reported as skipped.
+wine_jobs=${ARDVIX_WINE_JOBS:-8}
+log=$(mktemp)
+(cd "$linux_build" && ctest -L wine --output-on-failure --timeout 1200 -j"$wine_jobs") | tee "$log"
+status=${PIPESTATUS[0]}
+step "wine runs (status $status)"
 echo "== total: $((SECONDS - started)) s"
-if [ $failed -ne 0 ]; then exit 1; fi
-if [ $skipped -ne 0 ]; then exit 77; fi
+if [ "$status" -ne 0 ]; then rm -f "$log"; exit 1; fi
+if grep -q "Not Run\|Skipped" "$log"; then rm -f "$log"; exit 77; fi
+rm -f "$log"
 exit 0

@@ -12,7 +12,6 @@
 namespace ardvix::nettools {
 
 namespace {
-constexpr size_t kReceiveBytes = 321;  // as the single probe: longer datagrams are not replies
 
 // As the single probe: the interface given, else the PC's only up, non-loopback one.
 int SegmentInterface(platform::HostInfo& host, int given) {
@@ -104,7 +103,7 @@ bool BatchProbe::Collect(platform::IcmpSocket& socket, uint32_t limit_ms,
     const platform::IcmpWaitResult waited = socket.WaitReadable(limit_ms - elapsed, stop_);
     if (waited.state == platform::IcmpWaitState::kTimedOut) return true;
     if (waited.state != platform::IcmpWaitState::kReadable) return false;
-    std::array<uint8_t, kReceiveBytes> buffer{};
+    std::array<uint8_t, kEchoReceiveBytes> buffer{};
     const platform::IcmpReceiveResult datagram = socket.Receive(buffer);
     if (datagram.bytes < 0) return false;
     const auto reply = ParseEchoReply(std::span(buffer).first(static_cast<size_t>(datagram.bytes)));

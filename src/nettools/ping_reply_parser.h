@@ -1,11 +1,15 @@
 // Reads an ICMP echo reply out of a datagram that starts with its IPv4 header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace ardvix::nettools {
+
+// Big enough for a reply behind the longest IPv4 header; longer datagrams are not replies.
+inline constexpr size_t kEchoReceiveBytes = 321;
 
 struct EchoReplyFields {
   uint8_t ttl = 0;

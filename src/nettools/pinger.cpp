@@ -13,9 +13,6 @@
 namespace ardvix::nettools {
 namespace {
 
-// Big enough for a reply behind the longest IPv4 header; longer datagrams are not replies.
-constexpr size_t kReceiveBytes = 321;
-
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
   std::array<char, 512> text{};
@@ -126,7 +123,7 @@ platform::IcmpWaitResult CPinger::WaitForReply(platform::IcmpSocket& socket, uin
 }
 
 ReceivedEcho CPinger::ReceiveEchoReply(platform::IcmpSocket& socket, uint32_t destination) {
-  std::array<uint8_t, kReceiveBytes> buffer{};
+  std::array<uint8_t, kEchoReceiveBytes> buffer{};
   ReceivedEcho echo;
   echo.datagram = socket.Receive(buffer);
   if (echo.datagram.bytes < 0) {
