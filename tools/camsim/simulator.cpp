@@ -101,6 +101,9 @@ void Simulator::HandleRequest(const Request& request, size_t real_length, bool o
     }
   }
   for (const std::string& mac : deaf) log_.Note(mac + " lost the request (loss)");
+  // The request is on file before its answer leaves: a harness that sees the answer and then
+  // reads the log finds the request there.
+  log_.Flush();
   Dispatch(now);
 }
 
