@@ -19,11 +19,11 @@ none: a line appended after the record was reaped) is taken away with what it na
 recorded processes that are still the same processes, their descendants and every process
 inside the recorded namespaces are ended (SIGTERM, SIGKILL after a grace), the namespaces
 deleted, the folders removed, then the record. Nothing else is touched: a record whose
-creator lives is left alone, and no process or namespace that no record names is looked
-at. Reapers take turns on an exclusive lock (<registry>/.lock); a record is created under
-the same lock, so a reaper never reads one without its creator line. A record stays after
-its creator ends normally (its clean-up already ran): the next reaper finds nothing left
-of it but the file.
+creator lives is left alone, and no other namespace or process is ended or removed.
+Reapers take turns on an exclusive lock (<registry>/.lock); a record is created under the
+same lock, so a reaper never reads one without its creator line. A record stays after its
+creator ends normally (its clean-up already ran): the next reaper finds nothing left of it
+but the file.
 
 The labs in Python import this module (lab_starts(), record_process(), record_namespace(),
 record_dir()); bash and C++ labs run it:
@@ -39,7 +39,6 @@ imports little, since every lab start runs it (python3 -I -S).
 
 import fcntl
 import os
-import signal
 import sys
 import time
 
@@ -173,7 +172,8 @@ def _take_down(record):
 
     victims = {pid: start for pid, start in record.processes if is_alive(pid, start)}
     victims.update(inside_namespaces())
-    victims.update(_descendants(victims))
+    if victims:
+        victims.update(_descendants(victims))
     _end({pid: start for pid, start in victims.items() if pid not in spared})
     # Whatever started inside a namespace meanwhile (a program its parent restarted).
     _end(inside_namespaces(), grace=0)
@@ -235,6 +235,8 @@ def _self_and_ancestors():
 def _end(victims, grace=TERM_GRACE):
     """Ends the processes {pid: start time} that are still those processes: SIGTERM, then
     SIGKILL for what is left after grace seconds (at once with grace 0)."""
+    import signal  # here only: slow to import, and a reap with nothing to end needs none
+
     def signal_alive(sig):
         left = [pid for pid, start in victims.items() if is_alive(pid, start)]
         for pid in left:

@@ -213,7 +213,8 @@ class ReaperTest(RegistryCase):
         creator = self.started(sleeper())
         live = lab_reaper.open_record("live", creator.pid)
         helper = self.started(sleeper())
-        lab_reaper.append(live, "process", "%d %s" % (helper.pid, lab_reaper.start_time(helper.pid)))
+        lab_reaper.append(live, "process",
+                          "%d %s" % (helper.pid, lab_reaper.start_time(helper.pid)))
         namespace = self.make_namespace("rlive")
         lab_reaper.append(live, "netns", namespace)
         folder = self.make_dir()
