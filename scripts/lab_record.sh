@@ -14,7 +14,8 @@
 lab_record_reaper=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/lab/lab_reaper.py
 # The registry folder; lab_reaper.py has the same default.
 lab_record_registry=${ARDVIX_LAB_REGISTRY:-/run/ardvix-labs}
-lab_record_path=""
+# Kept when sourced again (a script sourcing two scripts that source this one).
+lab_record_path=${lab_record_path:-}
 
 lab_record_reap() {
   /usr/bin/python3 -I -S "$lab_record_reaper" reap
