@@ -11,7 +11,8 @@
 #                  nowhere; fails on any finding
 #   target...      fuzz_address_text, fuzz_window_discovery, ... (default: all)
 # The corpus grows in build/fuzz/corpus/<target>/ (seeded from fuzz/seeds/<target>/, which
-# is never written); findings land in build/fuzz/findings/<target>/. Runs under nice.
+# is never written); findings land in build/fuzz/findings/<target>/. The targets run at the
+# lowest priority (scripts/low_priority.sh), so a campaign can run beside other work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -43,7 +44,10 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 # Start-up writes its interface report into the current directory on every window input:
 # keep it out of the tree, in memory where there is a memory file system (ten times faster).
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-trap 'rm -rf "$work"' EXIT
+fuzzer=
+trap '[[ -z $fuzzer ]] || kill -- -"$fuzzer" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 failed=0
 printf '%-26s %12s %10s %8s %8s %8s %s\n' target executions exec/s cov ft corpus findings
@@ -67,8 +71,14 @@ for t in "${targets[@]}"; do
   case $t in fuzz_window_*) max_len=4096 ;; fuzz_probe_matches) max_len=40000 ;; *) max_len=2048 ;; esac
   log=$build/$t.log
   rc=0
-  (cd "$work" && nice -n 10 "$build/fuzz/$t" "${limit[@]}" -max_len="$max_len" -timeout=20 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds") >"$log" 2>&1 || rc=$?
+  # In a session of its own (the target's process group is that session): ended with this
+  # script.
+  (cd "$work" && exec "$root/scripts/low_priority.sh" "$build/fuzz/$t" "${limit[@]}" \
+    -max_len="$max_len" -timeout=20 -print_final_stats=1 -artifact_prefix="$findings/" \
+    "$corpus" "$seeds") >"$log" 2>&1 &
+  fuzzer=$!
+  wait "$fuzzer" || rc=$?
+  fuzzer=
   # A run that ended early may lack some of these lines: they read "?".
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)

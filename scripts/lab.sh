@@ -48,14 +48,27 @@
 #
 # State (PIDs, log, namespaces) lives in ${ARDVIX_LAB_STATE:-/run/ardvix-lab}/<name>;
 # the traffic log is <state>/camsim.log.
+#
+# With ARDVIX_LAB_OWNER=<pid> the lab belongs to that process (the test or script that takes
+# it down): up records it and what it builds (scripts/lab_record.sh), and when the owner is
+# gone without taking the lab down (killed), the next lab to start removes it. Without it
+# the lab stays until lab.sh down. Every up first removes what labs of gone owners left.
 set -Eeuo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 state_root=${ARDVIX_LAB_STATE:-/run/ardvix-lab}
+# shellcheck source=scripts/lab_record.sh
+source "$repo/scripts/lab_record.sh"
 
 die() {
   echo "lab.sh: $*" >&2
   exit 1
+}
+
+# Dies before anything is built: the record just opened goes too.
+refuse() {
+  lab_record_close
+  die "$@"
 }
 
 check_name() {
@@ -85,6 +98,7 @@ down() {
     if namespace_exists "$name-$role"; then ip netns del "$name-$role" 2>/dev/null || true; fi
   done
   rm -rf "$dir"
+  lab_record_forget "lab-$name"
 }
 
 find_camsim() {
@@ -106,6 +120,7 @@ find_camsim() {
 attach() {
   local name=$1 role=$2 address=$3 ns=$1-$2
   ip netns add "$ns"
+  lab_record_add netns "$ns"
   ip -n "$ns" link set lo up
   ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 >/dev/null 2>&1 || true
   ip -n "$name-sw" link add "p-$role" type veth peer name eth0 netns "$ns"
@@ -164,14 +179,24 @@ up() {
     esac
   done
   local dir=$state_root/$name
-  if [ -e "$dir" ]; then die "lab '$name' is up already; run: lab.sh down $name"; fi
+  if [ -n "${ARDVIX_LAB_OWNER:-}" ]; then
+    [[ $ARDVIX_LAB_OWNER =~ ^[0-9]+$ ]] || die "ARDVIX_LAB_OWNER must be a PID"
+    local opened=0
+    lab_record_open "lab-$name" "$ARDVIX_LAB_OWNER" || opened=$?
+    [ "$opened" != 3 ] || die "lab '$name' is up already; run: lab.sh down $name"
+    [ "$opened" = 0 ] || die "cannot record the lab in $lab_record_registry"
+  else
+    lab_record_reap || echo "lab.sh: could not remove what killed labs left behind" >&2
+  fi
+  if [ -e "$dir" ]; then refuse "lab '$name' is up already; run: lab.sh down $name"; fi
   for role in "${roles[@]}"; do
-    if namespace_exists "$name-$role"; then die "namespace $name-$role exists already"; fi
+    if namespace_exists "$name-$role"; then refuse "namespace $name-$role exists already"; fi
   done
 
   # From here on a failure, or an interruption, takes down whatever was built.
   trap 'echo "lab.sh: up failed; tearing down" >&2; down "$name"' ERR
   trap 'down "$name"; exit 130' INT TERM
+  lab_record_add dir "$dir"
   mkdir -p "$dir"
 
   local camsim_args=()
@@ -197,6 +222,7 @@ up() {
   fi
 
   ip netns add "$name-sw"
+  lab_record_add netns "$name-sw"
   ip -n "$name-sw" link set lo up
   ip -n "$name-sw" link add br0 type bridge
   ip -n "$name-sw" link set br0 up
@@ -217,6 +243,7 @@ up() {
   if [ "$office" = 1 ]; then
     # Not on the bridge: a link of the PC's own to another network.
     ip netns add "$name-office"
+    lab_record_add netns "$name-office"
     ip -n "$name-office" link set lo up
     ip netns exec "$name-office" sysctl -qw net.ipv6.conf.all.disable_ipv6=1 >/dev/null 2>&1 || true
     ip -n "$name-pc" link add office0 type veth peer name eth0 netns "$name-office"
@@ -258,6 +285,7 @@ up() {
     ip netns exec "$name-cams" "$camsim" "${camsim_args[@]}" --log "$dir/camsim.log" \
       --max-seconds "$max_seconds" >"$dir/camsim.out" 2>&1 &
     echo $! >"$dir/camsim.pid"
+    lab_record_process $!
     local ready=0
     for _ in $(seq 50); do
       if grep -q ' note listening ' "$dir/camsim.log"; then

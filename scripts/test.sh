@@ -30,22 +30,24 @@ print_summary() {
   for line in "${summary[@]}"; do echo "   $line"; done
 }
 
-# Background jobs run in sessions of their own; whatever ends this script ends them too.
+# Background jobs run in sessions of their own at the lowest priority
+# (scripts/low_priority.sh); whatever ends this script ends them too.
 background=()
 stop_background() {
   local pid
-  for pid in "${background[@]}"; do kill -- -"$pid" 2>/dev/null || true; done
+  for pid in "${background[@]}"; do
+    kill -- -"$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+  done
 }
 trap stop_background EXIT
-start_background() { # $1: log file; the rest: the command, run at nice 19
+trap 'exit 130' INT
+trap 'exit 143' TERM
+start_background() { # $1: log file; the rest: the command
   local log=$1
   shift
-  setsid nice -n 19 "$@" >"$log" 2>&1 &
+  bash scripts/low_priority.sh "$@" >"$log" 2>&1 &
   background+=($!)
   last_background=$!
-  # Where the kernel groups the processes of a session (autogroup), a process's nice value
-  # counts only inside its session: the session as a whole gets the lowest priority too.
-  echo 19 >"/proc/$last_background/autogroup" 2>/dev/null || true
 }
 finish_background() { # $1: pid, $2: log, $3: what it was; prints the log, fails with it
   local status=0

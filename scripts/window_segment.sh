@@ -8,8 +8,12 @@
 #                                     builds the segment <name>
 #   segment_scene <scene> <shots folder> [scene arguments...]
 #                                     takes the scene's pictures, in at most 300 s
-# The segment and the scratch folder are removed when the script ends.
+# The segment and the scratch folder are removed when the script ends; both are recorded
+# as the script's (lab_record.sh), so that the next lab to start removes them if the script
+# is killed first.
 segment_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lab_record.sh
+source "$segment_repo/scripts/lab_record.sh"
 
 segment_prepare() {
   local build program
@@ -21,7 +25,9 @@ segment_prepare() {
     [ -x "$program" ] || { echo "$program is missing; build the ardvix and camsim targets" >&2; exit 1; }
   done
   segment_name=""
+  lab_record_open "segment-$$" $$
   workdir=$(mktemp -d /tmp/ardvix-lab.XXXXXX)
+  lab_record_add dir "$workdir"
   trap segment_down EXIT
   trap 'exit 130' INT TERM
 }
@@ -29,7 +35,7 @@ segment_prepare() {
 segment_up() {
   segment_name=$1
   shift
-  bash "$segment_repo/scripts/lab.sh" up "$segment_name" --camsim "$camsim" "$@"
+  ARDVIX_LAB_OWNER=$$ bash "$segment_repo/scripts/lab.sh" up "$segment_name" --camsim "$camsim" "$@"
 }
 
 segment_down() {

@@ -14,6 +14,7 @@ import time
 import unittest
 
 import lab_account
+import lab_reaper
 import udp_listener
 import window_lab as lab
 
@@ -42,6 +43,7 @@ class CliLabTest(unittest.TestCase):
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="ardvix-cli-lab-")
+        lab_reaper.record_dir(self.scratch)
         os.chmod(self.scratch, 0o711)
         self.addCleanup(shutil.rmtree, self.scratch, True)
         self.password_file = self.file("password", PASSWORD + "\n")

@@ -1,7 +1,8 @@
 // Network namespaces for the lab tests, in one place: whether this machine can make them,
-// and the one way of entering a named namespace (/run/netns/<name>), from the calling
-// thread, from a thread of its own, or from a forked child. Sockets keep the namespace they
-// were created in, whatever the thread does afterwards.
+// the record of the namespaces a lab makes (removed by the next lab to start if the test is
+// killed first), and the one way of entering a named namespace (/run/netns/<name>), from the
+// calling thread, from a thread of its own, or from a forked child. Sockets keep the
+// namespace they were created in, whatever the thread does afterwards.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -43,6 +45,39 @@ inline std::string UnavailableReason() {
   if (RunShell("ip netns list") != 0) return "ip netns is not available";
   return {};
 }
+
+#ifndef LAB_REAPER
+#error "LAB_REAPER must name tests/lab/lab_reaper.py (tests/lab/CMakeLists.txt defines it)"
+#endif
+
+// What a lab of this process creates, recorded for tests/lab/lab_reaper.py. Opening the
+// record first removes what labs whose creator is gone left behind; if this process is
+// killed before its own clean-up runs, the next lab to start removes what the record names.
+// The record stays after a normal end: the next reaper then finds nothing left but the file.
+// A record that could not be opened records nothing (the lab runs as before).
+class LabRecord {
+ public:
+  // kind: a word naming the kind of lab in the record's name.
+  explicit LabRecord(const std::string& kind) {
+    static int opened = 0;
+    const std::string pid = std::to_string(getpid());
+    const std::string key = kind + "-" + pid + "-" + std::to_string(++opened);
+    std::string path;
+    const std::string command =
+        "/usr/bin/python3 -I -S " LAB_REAPER " open " + key + " --creator " + pid;
+    if (RunShell(command, &path) != 0) return;
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    path_ = path;
+  }
+
+  // A namespace this lab created; called right after `ip netns add`.
+  void AddNamespace(const std::string& name) const {
+    if (!path_.empty()) std::ofstream(path_, std::ios::app) << "netns " << name << '\n';
+  }
+
+ private:
+  std::string path_;
+};
 
 // A short tag for namespace names: this process's id and a random part, so that tests run
 // side by side never pick the same names.

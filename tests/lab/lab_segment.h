@@ -69,8 +69,11 @@ class LabSegment {
   }
 
  private:
+  // The segment is this process's (ARDVIX_LAB_OWNER): if the test is killed before it
+  // takes the segment down, the next lab to start does.
   int Script(const std::string& arguments, std::string* output = nullptr) const {
-    return RunShell("env ARDVIX_LAB_STATE=" + scratch_.string() + " " + script_ + " " + arguments,
+    return RunShell("env ARDVIX_LAB_STATE=" + scratch_.string() + " ARDVIX_LAB_OWNER=" +
+                        std::to_string(getpid()) + " " + script_ + " " + arguments,
                     output);
   }
 

@@ -37,7 +37,7 @@ class NetnsLab {
     peer_link_ = "vpe" + tag;
     const std::string& pc_link = pc_link_;
     const std::string& peer_link = peer_link_;
-    ok_ = Run("ip netns add " + pc_) && Run("ip netns add " + peer_) &&
+    ok_ = AddNamespace(pc_) && AddNamespace(peer_) &&
           Run("ip link add " + pc_link + " netns " + pc_ + " type veth peer name " + peer_link +
               " netns " + peer_) &&
           Run("ip -n " + pc_ + " link set lo up") && Run("ip -n " + peer_ + " link set lo up") &&
@@ -70,6 +70,13 @@ class NetnsLab {
   }
 
  private:
+  bool AddNamespace(const std::string& name) {
+    if (!Run("ip netns add " + name)) return false;
+    record_.AddNamespace(name);
+    return true;
+  }
+
+  lab::LabRecord record_{"ping"};
   std::string pc_;
   std::string peer_;
   std::string pc_link_;

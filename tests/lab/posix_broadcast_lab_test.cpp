@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,9 +41,11 @@ class BroadcastLabTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for network namespaces";
+    record_ = std::make_unique<lab::LabRecord>("broadcast");
     // Root in a container may still be refused namespaces: try one before relying on them.
     const std::string probe = "ardvix-probe-" + suffix_;
     const CommandResult added = shell_.Run("ip netns add " + probe);
+    if (added.exit_status == 0) record_->AddNamespace(probe);
     shell_.Run("ip netns del " + probe);
     if (added.exit_status != 0) GTEST_SKIP() << "ip netns unavailable: " << added.output;
   }
@@ -55,6 +58,7 @@ class BroadcastLabTest : public ::testing::Test {
   std::string AddNamespace(const std::string& role) {
     const std::string name = "ardvix-" + role + "-" + suffix_;
     Ip("netns add " + name);
+    record_->AddNamespace(name);
     namespaces_.push_back(name);
     Ip("-n " + name + " link set lo up");
     return name;
@@ -118,6 +122,7 @@ class BroadcastLabTest : public ::testing::Test {
   PosixCommandInterpreter shell_;
   std::string suffix_ = UniqueSuffix();
   std::vector<std::string> namespaces_;
+  std::unique_ptr<lab::LabRecord> record_;
 };
 
 TEST_F(BroadcastLabTest, LimitedBroadcastLeavesThroughEveryInterfaceWithoutADefaultRoute) {

@@ -19,6 +19,7 @@ import warnings
 
 warnings.simplefilter("ignore", DeprecationWarning)
 warnings.simplefilter("ignore", ImportWarning)
+import lab_reaper  # noqa: E402
 import window_lab as lab  # noqa: E402
 
 
@@ -133,6 +134,7 @@ def readdress(shots, camsim):
     import window_readdress_lab as batch
     lab.CAMSIM = camsim
     workdir = tempfile.mkdtemp(prefix="ardvix-shots-")
+    lab_reaper.record_dir(workdir)
     segment = lab.Lab("--mute-addr", batch.MUTE_HOLDER + "/24", device_lines=batch.CAMERAS)
     try:
         segment.up(workdir)

@@ -6,7 +6,8 @@ list row and typed keys go through xdotool, since they need a real pointer and k
 
 Everything that sends datagrams or pings stays inside the namespaces a test creates. Every
 wait has a time limit, every process started here is ended by its own id, and every
-namespace is removed at the end of the test.
+namespace is removed at the end of the test. What a test creates is also recorded
+(lab_reaper.py): when it is killed before its clean-up runs, the next lab to start removes it.
 
 Run a test file as: python3 <file> <ardvix> <camsim> [unittest names...]
 It exits with 77 when the machine cannot run it (not root, no network namespaces, no X
@@ -28,6 +29,7 @@ import time
 import unittest
 import warnings
 
+import lab_reaper
 from lab_account import LAB_USER, account_mismatch, as_account, lab_account, process_status
 
 SKIP_EXIT_CODE = 77
@@ -145,7 +147,9 @@ def in_namespace(namespace, *command):
 
 def add_namespace(name, timeout=30):
     """Creates a network namespace of the test's own, with its loopback up."""
+    lab_reaper.lab_starts()
     run(["ip", "netns", "add", name], timeout=timeout)
+    lab_reaper.record_namespace(name)
     run(["ip", "-n", name, "link", "set", "lo", "up"], timeout=timeout)
 
 
@@ -185,7 +189,9 @@ class VirtualDesktop:
     can use them; the program may run as the lab's normal user (lab_account)."""
 
     def __init__(self):
+        lab_reaper.lab_starts()
         self.dir = tempfile.mkdtemp(prefix="ardvix-desktop-")
+        lab_reaper.record_dir(self.dir)
         # The lab's user reaches the sockets inside, and nothing else of the folder.
         os.chmod(self.dir, 0o711)
         self.xvfb = None
@@ -231,6 +237,7 @@ class VirtualDesktop:
         self.a11y_name = subprocess.Popen(
             [sys.executable, A11Y_BUS_NAME, a11y_address], env=dict(os.environ, **self.env),
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        lab_reaper.record_process(self.a11y_name.pid)
         self._read_line(self.a11y_name.stdout.fileno(), START_WAIT, "org.a11y.Bus to be owned")
         os.environ.update(self.env)
         return self
@@ -247,6 +254,7 @@ class VirtualDesktop:
              "--print-address"],
             env=dict(os.environ, **self.env), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             start_new_session=True)
+        lab_reaper.record_process(bus.pid)
         try:
             self._read_line(bus.stdout.fileno(), START_WAIT, "the %s bus to start" % kind)
         except RuntimeError:
@@ -265,6 +273,7 @@ class VirtualDesktop:
                 ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
                  "-noreset", "-screen", "0", "1600x1200x24"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+        lab_reaper.record_process(self.xvfb.pid)
         os.close(write_end)
         try:
             number = self._read_line(read_end, START_WAIT, "Xvfb to start")
@@ -362,8 +371,10 @@ class Lab:
             devices = os.path.join(scratch_dir, "devices.txt")
             with open(devices, "w") as out:
                 out.write("\n".join(self.device_lines) + "\n")
+        # The lab is this process's: removed by the next lab to start if it is killed.
         run(["bash", LAB_SCRIPT, "up", self.name, "--devices", devices or "", "--camsim", CAMSIM,
-             "--max-seconds", "600"] + self.options, timeout=120)
+             "--max-seconds", "600"] + self.options, timeout=120,
+            env=dict(os.environ, ARDVIX_LAB_OWNER=str(os.getpid())))
         return self
 
     def down(self):
@@ -767,6 +778,7 @@ class WindowLabCase(unittest.TestCase):
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="ardvix-lab-")
+        lab_reaper.record_dir(self.scratch)
         # The lab's user reaches its own folders inside, and nothing else of it.
         os.chmod(self.scratch, 0o711)
         self.addCleanup(shutil.rmtree, self.scratch, True)

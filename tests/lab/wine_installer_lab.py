@@ -42,7 +42,9 @@ class InstallerLab(wl.WineLab):
     def up(self):
         self.make_folders()  # the lab's normal account's (unprivileged)
         self.namespace = self.name + "-pc"
+        wl.lab_reaper.lab_starts()
         wl.run(["ip", "netns", "add", self.namespace])
+        wl.lab_reaper.record_namespace(self.namespace)
         wl.run(["ip", "-n", self.namespace, "link", "set", "lo", "up"])
         self.start_display()
         wl.run_wine(self.in_pc(["wine64", "wineboot", "-i"]), timeout=120)

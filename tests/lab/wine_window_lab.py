@@ -60,6 +60,7 @@ import sys
 import tempfile
 import time
 
+import lab_reaper
 # lab_account is used through this module by the installer lab.
 from lab_account import (LAB_USER, account_mismatch, as_account, lab_account,  # noqa: F401
                          process_status)
@@ -193,11 +194,14 @@ def start_xvfb():
     number itself and tells it (-displayfd): choosing one by looking for a free socket raced
     with other labs started at the same moment, which then shared one display (clicks
     landing in the other lab's window, the display closing under the other's program)."""
+    lab_reaper.lab_starts()
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                              "1024x768x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             pass_fds=(write_end,))
+    # Ended by the next lab to start if this process is killed first.
+    lab_reaper.record_process(xvfb.pid)
     os.close(write_end)
     number = b""
     deadline = time.monotonic() + 10
@@ -237,6 +241,7 @@ class WineLab:
         self.camsim = camsim
         self.name = "wn" + secrets.token_hex(3)
         self.workdir = tempfile.mkdtemp(prefix="ardvix-wine-")
+        lab_reaper.record_dir(self.workdir)
         os.chmod(self.workdir, 0o755)  # the lab's user reaches its own folders inside
         self.account = None  # (uid, gid) the prefix's programs run as; None: root
         self.home = os.path.join(self.workdir, "home")
@@ -252,7 +257,8 @@ class WineLab:
     # --- set-up and tear-down ---
 
     def lab_env(self):
-        return dict(os.environ, ARDVIX_LAB_STATE=self.state)
+        # The segment is this process's: removed by the next lab to start if it is killed.
+        return dict(os.environ, ARDVIX_LAB_STATE=self.state, ARDVIX_LAB_OWNER=str(os.getpid()))
 
     def wine_env(self):
         path = wine_path() + ":" + os.environ.get("PATH", "/usr/bin:/bin")
