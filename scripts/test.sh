@@ -6,7 +6,7 @@
 # (scripts/wine_lab.sh).
 # Lab tests (network namespaces) need root; without it they skip.
 # Usage: scripts/test.sh [--quick]   (--quick: the normal build only, no fuzz run, no Wine)
-#   ARDVIX_TEST_JOBS=N: how many of ctest's jobs run at once (default 8)
+#   ARDVIX_TEST_JOBS=N: how many of ctest's jobs run at once (default 12; a lab counts as two)
 #   ARDVIX_WINE_LAB=0: leaves the Wine lab out
 #
 # The suites mostly sleep through the devices' and the window's real pauses, so the builds
@@ -64,7 +64,7 @@ bash scripts/setup.sh
 phase_done "set-up"
 
 jobs=$(nproc)
-test_jobs=${ARDVIX_TEST_JOBS:-8}
+test_jobs=${ARDVIX_TEST_JOBS:-12}
 logs=build/logs
 mkdir -p "$logs"
 configure() { # $1: build directory; the rest: options
