@@ -73,8 +73,10 @@ configure() { # $1: build directory; the rest: options
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DARDVIX_WERROR=ON -DCMAKE_UNITY_BUILD=ON \
     "$@" >/dev/null
 }
-run_tests() { # $1: build directory; the Wine runs are the Wine lab's
-  (cd "$1" && ctest --output-on-failure --timeout 600 -j"$test_jobs" -LE wine \
+run_tests() { # $1: build directory; the rest: ctest's options (which labels)
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure --timeout 600 -j"$test_jobs" "$@" \
     ${CTEST_EXCLUDE:+-E "$CTEST_EXCLUDE"})
 }
 
@@ -90,7 +92,7 @@ if ((!quick)); then
   sanitizer_build=$last_background
 fi
 
-run_tests build/test
+run_tests build/test -LE '^wine$'  # the Wine runs are the Wine lab's
 phase_done "normal suite"
 if ((quick)); then
   print_summary
@@ -99,39 +101,57 @@ fi
 
 finish_background "$sanitizer_build" "$logs/sanitizer-build.log" "the sanitizer build"
 phase_done "sanitizer build (beside)"
-# Every fuzz target, a fixed number of executions from its seeds: fails on any finding. And
-# the Windows program, which the Wine lab runs.
+# Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
 start_background "$logs/fuzz-smoke.log" bash scripts/fuzz.sh --smoke
 fuzz_smoke=$last_background
+# The Windows program, cross-built at the lowest priority, then run under Wine in the lab at
+# the normal one (scripts/wine_lab.sh: as root, unprivileged, with 1000 devices, ...) beside
+# the sanitizer build's labs, which sleep through the same pauses. A machine that cannot run
+# it (77) skips it.
 wine_lab=${ARDVIX_WINE_LAB:-1}
 if [[ "$wine_lab" != 0 ]]; then
-  start_background "$logs/windows-build.log" bash scripts/windows_build.sh --with-wine --installer
-  windows_build=$last_background
+  setsid bash -c '
+    bash scripts/low_priority.sh bash scripts/windows_build.sh --with-wine --installer \
+      >"$1/windows-build.log" 2>&1 || {
+      tail -50 "$1/windows-build.log"
+      echo "== test.sh: the Windows build failed"
+      exit 1
+    }
+    echo "== test.sh: Windows build done"
+    exec bash scripts/wine_lab.sh build/test' wine_lab "$logs" >"$logs/wine-lab.log" 2>&1 &
+  background+=($!)
+  wine_job=$!
 fi
 
+# The sanitizer build's tests that need the processors (unit, flows, gui, and the labs that
+# measure speed, alone) first, while the Windows program builds at the lowest priority; then
+# its labs, beside the Wine runs.
 # The burst test measures whether a thousand answers are handled before the kernel's
 # buffer overflows: a question of speed, which the sanitizer build does not answer. It
 # runs in the normal build above. So does the package test: what users install is the
 # normal build, and a sanitizer build given a file capability runs in secure mode, where
 # the leak checker cannot stop the process's threads.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_tests build/sanitize
-phase_done "sanitizer suite"
+  run_tests build/sanitize -L '^(unit|flows|gui|alone)$'
+phase_done "sanitizer suite: unit, flows, gui"
+CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
+  run_tests build/sanitize -L '^lab$' -LE '^(alone|wine)$'
+phase_done "sanitizer suite: labs"
+unset ASAN_OPTIONS UBSAN_OPTIONS
 finish_background "$fuzz_smoke" "$logs/fuzz-smoke.log" "the fuzz smoke run"
 phase_done "fuzz smoke run (beside)"
 
-# The Windows program under Wine in the lab (as root, unprivileged, with 1000 devices, ...).
-# A machine that cannot run it (77) skips it.
 if [[ "$wine_lab" != 0 ]]; then
-  finish_background "$windows_build" "$logs/windows-build.log" "the Windows build"
-  phase_done "Windows build (beside)"
   status=0
-  bash scripts/wine_lab.sh build/test || status=$?
+  wait "$wine_job" || status=$?
+  cat "$logs/wine-lab.log"
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    echo "== test.sh: the Wine lab failed (status $status)" >&2
     print_summary
     exit 1
   fi
-  phase_done "Wine lab"
+  phase_done "Windows build and Wine lab (beside)"
 fi
 print_summary

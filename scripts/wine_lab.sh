@@ -14,8 +14,8 @@
 # a mixed site (--mixed) and on a mixed site at 10 % loss as a normal user;
 # tests/lab/wine_layout_lab.py (the remembered window layout) and
 # tests/lab/wine_installer_lab.py (the installer).
-# Prints the time of each step and of each run. ARDVIX_WINE_JOBS: ctest's jobs (default 8;
-# each run counts as two). Exits 0 when every run passed, 77 when the machine cannot run the
+# Prints the time of each step and of each run. ARDVIX_WINE_JOBS: ctest's jobs (default 4;
+# a run counts as two, a thousand-device run as four). Exits 0 when every run passed, 77 when the machine cannot run the
 # test (not root, no Xvfb), 1 otherwise.
 set -uo pipefail
 
@@ -47,9 +47,10 @@ cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
 # The runs (ctest label wine), side by side: each sleeps through the devices' and the
-# window's pauses in a Wine prefix, an X display and namespaces of its own. Each counts as
-# two of ctest's jobs. A run that cannot run on this machine (77) is reported as skipped.
-wine_jobs=${ARDVIX_WINE_JOBS:-8}
+# window's pauses in a Wine prefix, an X display and namespaces of its own, but Wine itself
+# keeps a processor busy while it starts and draws: two at once, the thousand-device runs alone
+# (tests/lab/CMakeLists.txt). A run that cannot run on this machine (77) is reported as skipped.
+wine_jobs=${ARDVIX_WINE_JOBS:-4}
 log=$(mktemp)
 (cd "$linux_build" && ctest -L wine --output-on-failure --timeout 1200 -j"$wine_jobs") | tee "$log"
 status=${PIPESTATUS[0]}
