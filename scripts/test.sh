@@ -10,7 +10,7 @@
 #   ARDVIX_WINE_LAB=0: leaves the Wine lab out
 #
 # The suites mostly sleep through the devices' and the window's real pauses, so the builds
-# they do not need yet run beside them at the lowest priority (nice 19): the sanitizer build
+# they do not need yet run beside them at a low priority (nice 10): the sanitizer build
 # beside the normal suite, the fuzz targets (and their smoke run) and the Windows build beside
 # the sanitizer suite. The tests keep the CPU they ask for; a build only takes what is left.
 # Each phase prints its time; the last lines sum them up.
@@ -30,8 +30,10 @@ print_summary() {
   for line in "${summary[@]}"; do echo "   $line"; done
 }
 
-# Background jobs run in sessions of their own at the lowest priority
-# (scripts/low_priority.sh); whatever ends this script ends them too.
+# Background jobs run in sessions of their own at a low priority (scripts/low_priority.sh,
+# nice 10): below every test, above a fuzz campaign or other work at nice 19 beside the
+# run. Whatever ends this script ends them too.
+export LOW_PRIORITY_NICE=10
 background=()
 stop_background() {
   local pid
@@ -104,7 +106,7 @@ phase_done "sanitizer build (beside)"
 # Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
 start_background "$logs/fuzz-smoke.log" bash scripts/fuzz.sh --smoke
 fuzz_smoke=$last_background
-# The Windows program, cross-built at the lowest priority, then run under Wine in the lab at
+# The Windows program, cross-built at the low priority, then run under Wine in the lab at
 # the normal one (scripts/wine_lab.sh: as root, unprivileged, with 1000 devices, ...) beside
 # the sanitizer build's labs, which sleep through the same pauses. A machine that cannot run
 # it (77) skips it.
@@ -124,7 +126,7 @@ if [[ "$wine_lab" != 0 ]]; then
 fi
 
 # The sanitizer build's tests that need the processors (unit, flows, gui, and the labs that
-# measure speed, alone) first, while the Windows program builds at the lowest priority; then
+# measure speed, alone) first, while the Windows program builds at the low priority; then
 # its labs, beside the Wine runs.
 # The burst test measures whether a thousand answers are handled before the kernel's
 # buffer overflows: a question of speed, which the sanitizer build does not answer. It
