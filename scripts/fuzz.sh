@@ -33,7 +33,8 @@ done
 
 build=$root/build/fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DARDVIX_FUZZ=ON -DARDVIX_WITH_QT=OFF -DARDVIX_TESTS=OFF -DARDVIX_WERROR=ON >/dev/null
+  -DARDVIX_FUZZ=ON -DARDVIX_WITH_QT=OFF -DARDVIX_TESTS=OFF -DARDVIX_WERROR=ON \
+  -DCMAKE_UNITY_BUILD=ON >/dev/null
 all=(fuzz_address_text fuzz_interface_report fuzz_neighbour_messages fuzz_icmp_reply
   fuzz_window_discovery fuzz_window_credential fuzz_window_ipchange fuzz_window_videoset
   fuzz_window_findbymac fuzz_site_plan fuzz_probe_matches fuzz_announcement

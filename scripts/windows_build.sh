@@ -38,6 +38,7 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S "$repo" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DARDVIX_WITH_QT=OFF -DARDVIX_TESTS=OFF -DARDVIX_WERROR=ON \
+  -DCMAKE_UNITY_BUILD=ON \
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -j2
 
