@@ -88,10 +88,32 @@ phase_done "normal build"
 
 quick=0
 [[ "${1:-}" == "--quick" ]] && quick=1
+wine_lab=${ARDVIX_WINE_LAB:-1}
 if ((!quick)); then
   configure build/sanitize -DARDVIX_SANITIZE=ON
   start_background "$logs/sanitizer-build.log" cmake --build build/sanitize -j"$jobs"
   sanitizer_build=$last_background
+  # The Windows program, cross-built beside the normal suite below the sanitizer build
+  # (nice 15), then run under Wine in the lab at the normal priority (scripts/wine_lab.sh: as
+  # root, unprivileged, with 1000 devices, ...) beside the sanitizer build's labs, which sleep
+  # through the same pauses; not before, where tests that measure speed run alone. A machine
+  # that cannot run it (77) skips it.
+  if [[ "$wine_lab" != 0 ]]; then
+    rm -f "$logs/wine.go"
+    setsid bash -c '
+      LOW_PRIORITY_NICE=15 bash scripts/low_priority.sh \
+        bash scripts/windows_build.sh --with-wine --installer >"$1/windows-build.log" 2>&1 || {
+        tail -50 "$1/windows-build.log"
+        echo "== test.sh: the Windows build failed"
+        exit 1
+      }
+      echo "== test.sh: Windows build done at $(($(date +%s) - $2)) s"
+      while [ ! -e "$1/wine.go" ]; do sleep 2; done
+      exec bash scripts/wine_lab.sh build/test' wine_lab "$logs" "$(($(date +%s) - SECONDS + started))" \
+      >"$logs/wine-lab.log" 2>&1 &
+    background+=($!)
+    wine_job=$!
+  fi
 fi
 
 run_tests build/test -LE '^wine$'  # the Wine runs are the Wine lab's
@@ -106,24 +128,6 @@ phase_done "sanitizer build (beside)"
 # Every fuzz target, a fixed number of executions from its seeds: fails on any finding.
 start_background "$logs/fuzz-smoke.log" bash scripts/fuzz.sh --smoke
 fuzz_smoke=$last_background
-# The Windows program, cross-built at the low priority, then run under Wine in the lab at
-# the normal one (scripts/wine_lab.sh: as root, unprivileged, with 1000 devices, ...) beside
-# the sanitizer build's labs, which sleep through the same pauses. A machine that cannot run
-# it (77) skips it.
-wine_lab=${ARDVIX_WINE_LAB:-1}
-if [[ "$wine_lab" != 0 ]]; then
-  setsid bash -c '
-    bash scripts/low_priority.sh bash scripts/windows_build.sh --with-wine --installer \
-      >"$1/windows-build.log" 2>&1 || {
-      tail -50 "$1/windows-build.log"
-      echo "== test.sh: the Windows build failed"
-      exit 1
-    }
-    echo "== test.sh: Windows build done"
-    exec bash scripts/wine_lab.sh build/test' wine_lab "$logs" >"$logs/wine-lab.log" 2>&1 &
-  background+=($!)
-  wine_job=$!
-fi
 
 # The sanitizer build's tests that need the processors (unit, flows, gui, and the labs that
 # measure speed, alone) first, while the Windows program builds at the low priority; then
@@ -138,6 +142,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
   run_tests build/sanitize -L '^(unit|flows|gui|alone)$'
 phase_done "sanitizer suite: unit, flows, gui"
+[[ "$wine_lab" == 0 ]] || touch "$logs/wine.go"  # the Wine runs may start
 CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
   run_tests build/sanitize -L '^lab$' -LE '^(alone|wine)$'
 phase_done "sanitizer suite: labs"
