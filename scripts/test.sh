@@ -95,9 +95,9 @@ if ((!quick)); then
   sanitizer_build=$last_background
   # The Windows program, cross-built beside the normal suite below the sanitizer build
   # (nice 15), then run under Wine in the lab at the normal priority (scripts/wine_lab.sh: as
-  # root, unprivileged, with 1000 devices, ...) once the sanitizer build's tests have run
-  # (Wine keeps a processor busy; beside the sanitizer labs is not yet shown to hold). A
-  # machine that cannot run it (77) skips it.
+  # root, unprivileged, with 1000 devices, ...) beside the sanitizer build's labs, which sleep
+  # through the same pauses; not before, where tests that measure speed run alone. A machine
+  # that cannot run it (77) skips it.
   if [[ "$wine_lab" != 0 ]]; then
     rm -f "$logs/wine.go"
     setsid bash -c '
@@ -130,7 +130,7 @@ start_background "$logs/fuzz-smoke.log" bash scripts/fuzz.sh --smoke
 fuzz_smoke=$last_background
 
 # The sanitizer build's tests that need the processors (unit, flows, gui, and the labs that
-# measure speed, alone) first, then its labs.
+# measure speed, alone) first, then its labs beside the Wine runs.
 # The burst test measures whether a thousand answers are handled before the kernel's
 # buffer overflows: a question of speed, which the sanitizer build does not answer. It
 # runs in the normal build above. So does the package test: what users install is the
@@ -138,14 +138,13 @@ fuzz_smoke=$last_background
 # the leak checker cannot stop the process's threads.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
-  run_tests build/sanitize -L '^(unit|flows|gui|alone)$'
+export CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$'
+run_tests build/sanitize -L '^(unit|flows|gui|alone)$'
 phase_done "sanitizer suite: unit, flows, gui"
-CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$' \
-  run_tests build/sanitize -L '^lab$' -LE '^(alone|wine)$'
-phase_done "sanitizer suite: labs"
 [[ "$wine_lab" == 0 ]] || touch "$logs/wine.go"  # the Wine runs may start
-unset ASAN_OPTIONS UBSAN_OPTIONS
+run_tests build/sanitize -L '^lab$' -LE '^(alone|wine)$'
+phase_done "sanitizer suite: labs"
+unset ASAN_OPTIONS UBSAN_OPTIONS CTEST_EXCLUDE
 finish_background "$fuzz_smoke" "$logs/fuzz-smoke.log" "the fuzz smoke run"
 phase_done "fuzz smoke run (beside)"
 
@@ -158,6 +157,6 @@ if [[ "$wine_lab" != 0 ]]; then
     print_summary
     exit 1
   fi
-  phase_done "Wine lab (built beside)"
+  phase_done "Wine lab (beside)"
 fi
 print_summary

@@ -15,8 +15,8 @@
 # tests/lab/wine_layout_lab.py (the remembered window layout) and
 # tests/lab/wine_installer_lab.py (the installer).
 # Prints the time of each step and of each run. ARDVIX_WINE_JOBS: ctest's jobs (default 4;
-# a run counts as two, a thousand-device run as four). Exits 0 when every run passed, 77 when the machine cannot run the
-# test (not root, no Xvfb), 1 otherwise.
+# a run counts as two, a thousand-device run as four). Exits 0 when every run passed, 77
+# when the machine cannot run the test (not root, no Xvfb), 1 otherwise.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,7 +42,6 @@ if [ ! -f "$linux_build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$linux_build" -DCMAKE_BUILD_TYPE=Debug -DARDVIX_WERROR=ON \
     "${launcher[@]}" >/dev/null || exit 1
 fi
-cmake -S "$repo" -B "$linux_build" -DARDVIX_WIN64_DIR="$repo/build/win64" >/dev/null || exit 1
 cmake --build "$linux_build" -j2 --target camsim >/dev/null || exit 1
 step "camsim (Linux build)"
 
