@@ -23,6 +23,14 @@ inline bool Run(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Waits (at most 10 s) for a link to say "state UP": until the kernel has taken the
+// carrier in, a deferred step that is slower on a loaded machine, the link drops what it is
+// given.
+inline bool Up(const std::string& ns, const std::string& link) {
+  return Run("for i in $(seq 200); do ip -n " + ns + " -o link show dev " + link +
+             " | grep -q 'state UP' && exit 0; sleep 0.05; done; exit 1");
+}
+
 class NetnsLab {
  public:
   static bool Available() { return lab::UnavailableReason().empty(); }
@@ -44,7 +52,8 @@ class NetnsLab {
           Run("ip -n " + pc_ + " addr add 10.77.0.1/24 dev " + pc_link) &&
           Run("ip -n " + peer_ + " addr add 10.77.0.2/24 dev " + peer_link) &&
           Run("ip -n " + pc_ + " link set " + pc_link + " up") &&
-          Run("ip -n " + peer_ + " link set " + peer_link + " up");
+          Run("ip -n " + peer_ + " link set " + peer_link + " up") && Up(pc_, pc_link) &&
+          Up(peer_, peer_link);
   }
   ~NetnsLab() {
     Run("ip netns del " + pc_);

@@ -72,6 +72,19 @@ class BroadcastLabTest : public ::testing::Test {
     Ip("-n " + ns_b + " addr add " + address_b + "/24 dev " + if_b);
     Ip("-n " + ns_a + " link set " + if_a + " up");
     Ip("-n " + ns_b + " link set " + if_b + " up");
+    // Until the kernel has taken the carrier in (a deferred step, slower on a loaded machine),
+    // a link drops what it is given: wait for both ends to say "state UP".
+    WaitUntilUp(ns_a, if_a);
+    WaitUntilUp(ns_b, if_b);
+  }
+
+  void WaitUntilUp(const std::string& ns, const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+      const CommandResult r = shell_.Run("ip -n " + ns + " -o link show dev " + name);
+      if (r.exit_status == 0 && r.output.find("state UP") != std::string::npos) return;
+      usleep(50 * 1000);
+    }
+    FAIL() << name << " in " << ns << " did not come up within 10 s";
   }
 
   void Ip(const std::string& arguments) {
