@@ -2,11 +2,9 @@
 
 #include <array>
 
-#include "discovery/discovery_flow.h"
 #include "discovery/mac_vendor.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/command_datagram.h"
-#include "ui/control_ids.h"
 
 namespace ardvix::discovery {
 
@@ -18,11 +16,13 @@ DeviceFinder::~DeviceFinder() {
   for (const auto id : timers_started_) timers_.CancelTimer(id);
 }
 
-void DeviceFinder::Start(std::string local_text, std::function<void(const FinderResult&)> done) {
+void DeviceFinder::Start(std::string local_text, std::function<void(const FinderResult&)> done,
+                         int only_interface) {
   local_text_ = std::move(local_text);
   done_ = std::move(done);
+  only_interface_ = only_interface;
   result_ = {};
-  heard_.Clear();
+  merge_.Clear();
   request_.assign(protocol::kFrameLength, 0);
   protocol::BuildFrame(request_, protocol::kCmdDiscover, {local_text_});
   socket_ = udp_.CreateUdpSocket();
@@ -30,43 +30,46 @@ void DeviceFinder::Start(std::string local_text, std::function<void(const Finder
   socket_->SetBroadcast(1);
   socket_->SetReadableCallback([this] { OnReadable(); });
   running_ = true;
-  first_answer_seen_ = copies_done_ = pause_done_ = lookup_pending_ = false;
+  first_answer_seen_ = false;
+  copies_sent_ = turns_ = turns_without_new_ = 0;
   if (onvif_) onvif_->Start([this] { OnProbeReadable(); });
-  copies_left_ = kDiscoveryRequests;
-  // Nothing at all: the window's discovery timer ends it.
-  timers_started_.push_back(timers_.StartTimer(ui::TIMER_DISCOVERY_MS, [this] {
-    if (!first_answer_seen_) Finish();
-  }));
   SendCopy();
+  timers_started_.push_back(timers_.StartTimer(kCopySpacingMs, [this] { OnTurn(); }));
 }
 
 void DeviceFinder::SendCopy() {
-  if (!running_) return;
-  if (socket_->SendTo(request_, protocol::kBroadcastAddress, protocol::DEVICE_PORT) >= 0)
-    ++result_.requests_sent;
+  const int sent =
+      only_interface_ == 0
+          ? socket_->SendTo(request_, protocol::kBroadcastAddress, protocol::DEVICE_PORT)
+          : socket_->SendToInterface(request_, protocol::kBroadcastAddress, protocol::DEVICE_PORT,
+                                     only_interface_);
+  if (sent >= 0) ++result_.requests_sent;
   if (onvif_) onvif_->SendCopy();
-  if (--copies_left_ > 0) {
-    timers_started_.push_back(timers_.StartTimer(kDiscoveryRepeatMs, [this] { SendCopy(); }));
-  } else {
-    settling_.Reset();
-    WaitForSettling();
-  }
+  ++copies_sent_;
 }
 
-void DeviceFinder::WaitForSettling() {
-  timers_started_.push_back(timers_.StartTimer(kDiscoveryRepeatMs, [this] {
-    if (!running_) return;
-    if (!settling_.OnPeriodEnd()) return WaitForSettling();
-    copies_done_ = true;
-    FinishWhenDone();
-  }));
+bool DeviceFinder::Complete() const {
+  const uint32_t elapsed = static_cast<uint32_t>(turns_) * kCopySpacingMs;
+  if (elapsed >= kMaxMs) return true;
+  if (!first_answer_seen_) return elapsed >= kNothingAnsweredMs;
+  // The MACs of ONVIF devices still looked up are waited for: a bounded number of lookups.
+  if (onvif_ && onvif_->has_pending()) return false;
+  return copies_sent_ >= kMinCopies && elapsed >= kMinMs && turns_without_new_ >= kQuietTurns;
+}
+
+void DeviceFinder::OnTurn() {
+  if (!running_) return;
+  ++turns_;
+  ++turns_without_new_;
+  if (Complete()) return Finish();
+  if (copies_sent_ < kMaxCopies) SendCopy();
+  timers_started_.push_back(timers_.StartTimer(kCopySpacingMs, [this] { OnTurn(); }));
 }
 
 void DeviceFinder::OnReadable() {
   if (!running_) return;
   std::array<uint8_t, protocol::kFrameLength> buffer{};
   const platform::ReceiveResult r = socket_->Receive(buffer);
-  settling_.OnAnswer();
   if (!r.ok()) {
     if (r.error == platform::ReceiveError::kTruncated)
       result_.notes.push_back("An oversize datagram from " + r.source_address + " was dropped.");
@@ -82,44 +85,20 @@ void DeviceFinder::OnReadable() {
        r.interface_index,
        kFoundByAnnouncement,
        {}});
-  AnswerSeen();
-}
-
-void DeviceFinder::AnswerSeen() {
-  if (first_answer_seen_) return;
-  first_answer_seen_ = true;
-  // The window's pause after the first answer: the answers of a large segment come in.
-  timers_started_.push_back(timers_.StartTimer(kFirstAnnouncementPauseMs, [this] {
-    pause_done_ = true;
-    FinishWhenDone();
-  }));
 }
 
 void DeviceFinder::Add(FoundDevice found) {
-  heard_.Note(found.record.macAddress, found.record.ipAddress);
-  const std::string key = MacKey(found.record.macAddress);
-  for (FoundDevice& d : result_.devices) {
-    if (MacKey(d.record.macAddress) != key) continue;
-    // The same device by the other protocol: an announced record wins over an ONVIF one.
-    if ((d.found_by & found.found_by) == 0) {
-      if (found.found_by == kFoundByAnnouncement) {
-        d.record = found.record;
-        d.interface_index = found.interface_index;
-      }
-      d.found_by |= found.found_by;
-    }
-    return;
-  }
-  result_.devices.push_back(std::move(found));
-  settling_.OnNewDevice();
+  if (only_interface_ != 0 && found.interface_index != only_interface_) return;
+  first_answer_seen_ = true;
+  if (merge_.Add(std::move(found)).change == DeviceMerge::Change::kNew) turns_without_new_ = 0;
 }
 
 void DeviceFinder::OnProbeReadable() {
   if (!running_ || !onvif_) return;
   const OnvifProbe::Received received = onvif_->ReceiveOne();
-  if (received.datagram) settling_.OnAnswer();
   TakeOnvif(received);
-  if (received.matched) AnswerSeen();
+  // A device whose MAC is still looked up has answered: the find waits for the lookup.
+  if (received.matched) first_answer_seen_ = true;
   LookUpLater();
 }
 
@@ -145,13 +124,7 @@ void DeviceFinder::LookUpLater() {
     if (!running_ || !onvif_) return;
     TakeOnvif(onvif_->LookUpPending());
     LookUpLater();
-    FinishWhenDone();
   }));
-}
-
-void DeviceFinder::FinishWhenDone() {
-  // The MACs still looked up are waited for: a bounded number of lookups each.
-  if (pause_done_ && copies_done_ && !(onvif_ && onvif_->has_pending())) Finish();
 }
 
 void DeviceFinder::Finish() {
@@ -159,8 +132,7 @@ void DeviceFinder::Finish() {
   running_ = false;
   socket_->Close();
   if (onvif_) onvif_->Close();
-  for (FoundDevice& d : result_.devices)
-    d.also_at = heard_.Others(d.record.macAddress, d.record.ipAddress);
+  result_.devices = merge_.Result();
   if (done_) done_(result_);
 }
 

@@ -35,29 +35,40 @@ std::string Shown(const std::string& bytes) {
 }
 }  // namespace
 
-int DeviceList::Append(const protocol::DeviceRecord& record, std::vector<std::string> shown,
-                       int interface_index, uint8_t found_by) {
-  std::string vendor = InstalledVendors().Lookup(record.macAddress);
-  shown.push_back(vendor);
-  shown.push_back(FoundByText(found_by));
-  const int row = window_.AppendRow(list_id_, shown);
-  heard_.Note(record.macAddress, record.ipAddress);
-  rows_.push_back(record);
-  first_row_by_mac_.emplace(MacKey(record.macAddress), static_cast<int>(rows_.size()) - 1);
-  interface_by_row_.push_back(interface_index);
-  found_by_row_.push_back(found_by);
-  vendor_by_row_.push_back(std::move(vendor));
-  return row;
-}
-
-void DeviceList::NoteAddress(int row, const std::string& address) {
-  const size_t before = heard_.Of(rows_[static_cast<size_t>(row)].macAddress).size();
-  heard_.Note(rows_[static_cast<size_t>(row)].macAddress, address);
-  if (heard_.Of(rows_[static_cast<size_t>(row)].macAddress).size() != before) ShowAddress(row);
+void DeviceList::Add(FoundDevice found) {
+  const DeviceMerge::Merged merged = merge_.Add(std::move(found));
+  const int row = static_cast<int>(merged.index);
+  const FoundDevice& device = merge_.devices()[merged.index];
+  switch (merged.change) {
+    case DeviceMerge::Change::kNew: {
+      std::vector<std::string> shown;
+      shown.reserve(kColumns);
+      for (const std::string& cell : device.record.Cells()) shown.push_back(Shown(cell));
+      std::string vendor = InstalledVendors().Lookup(device.record.macAddress);
+      shown.push_back(vendor);
+      shown.push_back(FoundByText(device.found_by));
+      window_.AppendRow(list_id_, shown);
+      vendor_by_row_.push_back(std::move(vendor));
+      return;
+    }
+    case DeviceMerge::Change::kTaken: {
+      const auto cells = device.record.Cells();
+      for (int column = 0; column < 7; ++column)
+        window_.SetCellText(list_id_, row, column, Shown(cells[static_cast<size_t>(column)]));
+      window_.SetCellText(list_id_, row, kFoundByColumn, FoundByText(device.found_by));
+      ShowAddress(row);
+      return;
+    }
+    case DeviceMerge::Change::kHeardAt:
+      ShowAddress(row);
+      return;
+    case DeviceMerge::Change::kRepeated:
+      return;
+  }
 }
 
 void DeviceList::ShowAddress(int row) {
-  const protocol::DeviceRecord& record = rows_[static_cast<size_t>(row)];
+  const protocol::DeviceRecord& record = merge_.devices()[static_cast<size_t>(row)].record;
   std::string shown = Shown(record.ipAddress);
   const std::vector<std::string> others = RowAlsoAt(row);
   if (!others.empty()) shown += " (MAC also at " + AddressList(others) + ")";
@@ -65,60 +76,31 @@ void DeviceList::ShowAddress(int row) {
 }
 
 void DeviceList::AddDeviceRow(const protocol::DeviceRecord& record, int interface_index) {
-  const int known = FindRowByText(kMacColumn, record.macAddress);
-  if (known >= 0) {
-    const auto at = static_cast<size_t>(known);
-    if (found_by_row_[at] != kFoundByOnvif) return NoteAddress(known, record.ipAddress);
-    // The device WS-Discovery found announces itself too: its row takes what it announced.
-    rows_[at] = record;
-    interface_by_row_[at] = interface_index;
-    found_by_row_[at] |= kFoundByAnnouncement;
-    const auto cells = record.Cells();
-    for (int column = 0; column < 7; ++column) {
-      window_.SetCellText(list_id_, known, column, Shown(cells[static_cast<size_t>(column)]));
-    }
-    window_.SetCellText(list_id_, known, kFoundByColumn, FoundByText(found_by_row_[at]));
-    heard_.Note(record.macAddress, record.ipAddress);
-    ShowAddress(known);
-    return;
-  }
-  std::vector<std::string> shown;
-  shown.reserve(kColumns);
-  for (const std::string& cell : record.Cells()) shown.push_back(Shown(cell));
-  Append(record, std::move(shown), interface_index, kFoundByAnnouncement);
+  Add({record, interface_index, kFoundByAnnouncement, {}});
 }
 
 void DeviceList::AddOnvifRow(const OnvifDevice& device) {
-  const int known = FindRowByText(kMacColumn, device.mac);
-  if (known >= 0) {
-    const auto at = static_cast<size_t>(known);
-    NoteAddress(known, device.address);
-    if ((found_by_row_[at] & kFoundByOnvif) != 0) return;
-    found_by_row_[at] |= kFoundByOnvif;
-    window_.SetCellText(list_id_, known, kFoundByColumn, FoundByText(found_by_row_[at]));
-    return;
-  }
-  protocol::DeviceRecord record;
-  record.ipAddress = device.address;
-  record.macAddress = device.mac;
-  const std::string label = OnvifLabel(device).display();
-  record.id = AsCp949(label);
-  record.webPort = std::to_string(device.web_port);
-  Append(record,
-         {record.ipAddress, record.macAddress, "", "", "", Shown(record.id), record.webPort},
-         device.interface_index, kFoundByOnvif);
+  FoundDevice found;
+  found.record.ipAddress = device.address;
+  found.record.macAddress = device.mac;
+  found.record.id = AsCp949(OnvifLabel(device).display());
+  found.record.webPort = std::to_string(device.web_port);
+  found.interface_index = device.interface_index;
+  found.found_by = kFoundByOnvif;
+  Add(std::move(found));
 }
 
 int DeviceList::FindRowByText(int column, std::string_view text) const {
   // A text longer than 17 bytes never equals a cell cut to 17.
   if (text.size() > kComparedChars || column < 0 || column >= 7) return -1;
   if (column == kMacColumn) {
-    const auto it = first_row_by_mac_.find(MacKey(text));
-    return it == first_row_by_mac_.end() ? -1 : it->second;
+    const size_t index = merge_.Find(text);
+    return index == DeviceMerge::npos ? -1 : static_cast<int>(index);
   }
   const std::string wanted = FoldedKey(text);
-  for (size_t row = 0; row < rows_.size(); ++row) {
-    if (FoldedKey(Cell(rows_[row], column)) == wanted) {
+  const auto& devices = merge_.devices();
+  for (size_t row = 0; row < devices.size(); ++row) {
+    if (FoldedKey(Cell(devices[row].record, column)) == wanted) {
       return static_cast<int>(row);
     }
   }
@@ -127,22 +109,18 @@ int DeviceList::FindRowByText(int column, std::string_view text) const {
 
 void DeviceList::DeleteAllRows() {
   window_.DeleteAllRows(list_id_);
-  rows_.clear();
-  first_row_by_mac_.clear();
-  interface_by_row_.clear();
-  found_by_row_.clear();
+  merge_.Clear();
   vendor_by_row_.clear();
-  heard_.Clear();
 }
 
 int DeviceList::RowInterface(int row) const {
-  if (row < 0 || static_cast<size_t>(row) >= interface_by_row_.size()) return 0;
-  return interface_by_row_[static_cast<size_t>(row)];
+  if (row < 0 || row >= RowCount()) return 0;
+  return merge_.devices()[static_cast<size_t>(row)].interface_index;
 }
 
 uint8_t DeviceList::RowFoundBy(int row) const {
-  if (row < 0 || static_cast<size_t>(row) >= found_by_row_.size()) return 0;
-  return found_by_row_[static_cast<size_t>(row)];
+  if (row < 0 || row >= RowCount()) return 0;
+  return merge_.devices()[static_cast<size_t>(row)].found_by;
 }
 
 std::string DeviceList::RowVendor(int row) const {
@@ -152,17 +130,16 @@ std::string DeviceList::RowVendor(int row) const {
 
 std::vector<std::string> DeviceList::RowAlsoAt(int row) const {
   if (row < 0 || row >= RowCount()) return {};
-  const protocol::DeviceRecord& record = rows_[static_cast<size_t>(row)];
-  return heard_.Others(record.macAddress, record.ipAddress);
+  return merge_.AlsoAt(static_cast<size_t>(row));
 }
 
 std::vector<std::string> DeviceList::AddressesOf(std::string_view mac) const {
-  return heard_.Of(mac);
+  return merge_.AddressesOf(mac);
 }
 
 protocol::DeviceRecord DeviceList::Record(int row) const {
   if (row < 0 || row >= RowCount()) return {};
-  return rows_[static_cast<size_t>(row)];
+  return merge_.devices()[static_cast<size_t>(row)].record;
 }
 
 }  // namespace ardvix::discovery

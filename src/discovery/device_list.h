@@ -22,9 +22,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "discovery/device_merge.h"
 #include "discovery/found_by.h"
 #include "discovery/heard_addresses.h"
 #include "discovery/onvif_probe.h"
@@ -57,7 +57,9 @@ class DeviceList {
   // when written with '-' instead of ':'.
   int FindRowByText(int column, std::string_view text) const;
   void DeleteAllRows();
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return static_cast<int>(merge_.size()); }
+  // Every row's device, in row order, with the addresses its MAC also answered from.
+  std::vector<FoundDevice> Devices() const { return merge_.Result(); }
   // The seven texts of a row as the device sent them; all empty when row names no row.
   std::array<std::string, 7> RowTexts(int row) const { return Record(row).Cells(); }
   // The same texts as a record.
@@ -78,20 +80,15 @@ class DeviceList {
   std::vector<std::string> AddressesOf(std::string_view mac) const;
 
  private:
-  // Notes where the row's MAC answered from and shows the other addresses in its address cell.
-  void NoteAddress(int row, const std::string& address);
+  // The answer merged, and the list's rows made to show what changed.
+  void Add(FoundDevice found);
+  // Shows the row's address, with the other addresses its MAC answered from.
   void ShowAddress(int row);
-  int Append(const protocol::DeviceRecord& record, std::vector<std::string> shown,
-             int interface_index, uint8_t found_by);
 
   platform::Window& window_;
   int list_id_;
-  std::vector<protocol::DeviceRecord> rows_;
-  std::unordered_map<std::string, int> first_row_by_mac_;
-  std::vector<int> interface_by_row_;  // rows are only appended or all deleted
-  std::vector<uint8_t> found_by_row_;
+  DeviceMerge merge_;  // one device per row, in row order: rows are only appended or all deleted
   std::vector<std::string> vendor_by_row_;
-  HeardAddresses heard_;
 };
 
 }  // namespace ardvix::discovery

@@ -7,6 +7,7 @@ listed within the time a thousand announced ones take."""
 
 import csv
 import io
+import collections
 import os
 import re
 import subprocess
@@ -104,9 +105,13 @@ class OnvifLabTest(lab.WindowLabCase):
                                                  "255.255.0.0", "static", "admin", "80"])
         window.assert_no_message()
         # Only the ProbeMatches that belong: every probe of the press with one MessageID.
+        # One probe beside each copy of the request: six for the window's press, as many as
+        # find sent copies (it ends when the answers are complete) for find.
         probes = [w for w in segment.log_lines("rx") if w[4] == "239.255.255.250:3702"]
-        self.assertEqual(len(probes), 12)  # six for find, six for the window
-        self.assertEqual(len({w[-1] for w in probes}), 2)
+        self.assertEqual(len(probes), len(segment.requests("cryptomac")))
+        per_press = sorted(collections.Counter(w[-1] for w in probes).values())
+        self.assertEqual(len(per_press), 2)
+        self.assertIn(6, per_press)
 
         # An ONVIF-only row is never picked: one box says where its settings are changed.
         macs = [row[1] for row in window.rows()]
@@ -148,7 +153,8 @@ class OnvifLabTest(lab.WindowLabCase):
         # at most one directed probe per press to the honest device, and nothing to
         # 255.255.255.255 or to the host the XAddrs named (whose listener heard nothing).
         to_3702 = [w[4] for w in segment.log_lines("rx") if w[4].endswith(":3702")]
-        self.assertEqual(to_3702.count("239.255.255.250:3702"), 12)
+        self.assertEqual(to_3702.count("239.255.255.250:3702"),
+                         len(segment.requests("cryptomac")))
         others = [d for d in to_3702 if d != "239.255.255.250:3702"]
         self.assertLessEqual(others.count("10.77.1.32:3702"), 2)
         self.assertEqual([d for d in others if d != "10.77.1.32:3702"], [])

@@ -110,18 +110,11 @@ discovery::FinderResult Discover(CliContext& c, const std::string& local_text, i
   }
   discovery::DeviceFinder finder(*c.udp, *c.timers, onvif.get());
   std::optional<discovery::FinderResult> result;
-  finder.Start(local_text, [&](const discovery::FinderResult& r) { result = r; });
+  finder.Start(
+      local_text, [&](const discovery::FinderResult& r) { result = r; }, only_interface);
   // The finder ends by itself within the discovery timer; the margin covers a slow loop.
   c.run_until([&] { return result.has_value(); }, 30000);
   if (!result) return {};
-  if (only_interface != 0) {
-    auto& devices = result->devices;
-    devices.erase(std::remove_if(devices.begin(), devices.end(),
-                                 [&](const discovery::FoundDevice& d) {
-                                   return d.interface_index != only_interface;
-                                 }),
-                  devices.end());
-  }
   return *result;
 }
 

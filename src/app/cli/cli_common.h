@@ -44,9 +44,10 @@ std::optional<int> OnlyInterface(CliContext& c, const std::string& name);
 // message) when it cannot be read.
 std::optional<std::string> ReadWholeFile(CliContext& c, const std::string& path, size_t max_bytes);
 
-// Discovery to its end. Devices heard on another interface than `only_interface` (when not 0)
-// are left out. with_onvif: WS-Discovery too (ONVIF devices merged by MAC), for listing only:
-// the commands that change a device work on announced devices.
+// Discovery to its end, on the interface `only_interface` alone when it is not 0 (the request
+// leaves there and only the answers that arrive there count). with_onvif: WS-Discovery too (ONVIF
+// devices merged by MAC), for listing only: the commands that change a device work on announced
+// devices.
 discovery::FinderResult Discover(CliContext& c, const std::string& local_text, int only_interface,
                                  bool with_onvif = false);
 std::vector<ReportedDevice> Reported(CliContext& c, const discovery::FinderResult& result);
