@@ -8,17 +8,17 @@
 #include <string_view>
 #include <variant>
 
-#include "config/site_plan.h"
 #include "site/csv_text.h"
 #include "site/json_text.h"
+#include "site/site_plan.h"
 #include "site/terminal_text.h"
 #include "text_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ardvix;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto parsed = config::ParseSitePlan(text);
-  if (const auto* plan = std::get_if<config::SitePlan>(&parsed)) {
+  const auto parsed = site::ParseSitePlan(text);
+  if (const auto* plan = std::get_if<site::SitePlan>(&parsed)) {
     for (const auto& row : plan->rows) {
       if (row.mac.size() != 17 || row.line < 2) std::abort();
       if (!row.dhcp && (row.address == 0 || row.mask == 0 || row.gateway == 0)) std::abort();
@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::CheckCsvTextCell(site::CsvTextField(row.name));
       fuzz::CheckJson(site::JsonString(row.name));
     }
-  } else if (std::get<config::PlanError>(parsed).message.empty()) {
+  } else if (std::get<site::PlanError>(parsed).message.empty()) {
     std::abort();
   } else {
-    fuzz::CheckTerminalText(site::TerminalText(std::get<config::PlanError>(parsed).message));
+    fuzz::CheckTerminalText(site::TerminalText(std::get<site::PlanError>(parsed).message));
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "config/site_plan.h"
+#include "site/site_plan.h"
 #include "support/utf8_check.h"
 
 namespace ardvix::fuzz {
@@ -61,8 +61,8 @@ inline bool StartsFormula(std::string_view cell) {
 inline void CheckCsvTextCell(const std::string& cell) {
   CheckTerminalText(cell);
   // A second cell after it: the record exists even when the cell is empty.
-  const auto parsed = config::ParseCsv("a,b\r\n" + cell + ",end\r\n", 4);
-  const auto* records = std::get_if<std::vector<config::CsvRecord>>(&parsed);
+  const auto parsed = site::ParseCsv("a,b\r\n" + cell + ",end\r\n", 4);
+  const auto* records = std::get_if<std::vector<site::CsvRecord>>(&parsed);
   Require(records != nullptr && records->size() == 2 && (*records)[1].fields.size() == 2 &&
           (*records)[1].fields[1] == "end");
   Require(!StartsFormula((*records)[1].fields[0]));
@@ -76,8 +76,8 @@ inline void CheckCsv(const std::string& csv, size_t rows, size_t columns) {
     if (csv[i] == '\n' || (csv[i] == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n')) continue;
     Require(!CommandsATerminal(csv, i));
   }
-  const auto parsed = config::ParseCsv(csv, rows + 2);
-  const auto* records = std::get_if<std::vector<config::CsvRecord>>(&parsed);
+  const auto parsed = site::ParseCsv(csv, rows + 2);
+  const auto* records = std::get_if<std::vector<site::CsvRecord>>(&parsed);
   Require(records != nullptr && records->size() == rows + 1);
   for (const auto& record : *records) {
     Require(record.fields.size() == columns);

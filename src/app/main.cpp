@@ -64,6 +64,8 @@ int RunCommand(const std::vector<std::string>& args) {
   };
   context.input_is_terminal = platform::StandardInputIsTerminal();
   context.read_hidden = platform::ReadHiddenLine;
+  context.note_interrupts = platform::NoteInterrupts;
+  context.interrupted = platform::InterruptNoted;
   const int status = app::RunCliCommand(context, args);
   std::cout.flush();
   return status;

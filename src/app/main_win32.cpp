@@ -68,6 +68,8 @@ int RunCommand(const std::vector<std::string>& args) {
   // Started from a console without redirection, the input is the console itself.
   context.input_is_terminal = platform::StandardInputIsTerminal() || (attached && !inherited_input);
   context.read_hidden = platform::ReadHiddenLine;
+  context.note_interrupts = platform::NoteInterrupts;
+  context.interrupted = platform::InterruptNoted;
   const int status = app::RunCliCommand(context, args);
   win32::WriteStandardOutput(out.str(), attached);
   win32::WriteStandardError(err.str(), attached);

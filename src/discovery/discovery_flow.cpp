@@ -150,7 +150,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
     state_.first_announcement = true;
   }
   state_.window->EnableControl(IDC_IP_FIND, true);
-  if (record.bootProto == "static" || record.bootProto == "dhcp") {
+  if (record.AnnouncesStatic() || record.AnnouncesDhcp()) {
     const int listed = list_.RowCount();
     list_.AddDeviceRow(record, r.interface_index);
     if (list_.RowCount() > listed) settling_.OnNewDevice();

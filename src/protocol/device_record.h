@@ -3,12 +3,23 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace ardvix::protocol {
 
 // The web port text of a device in its initial-settings state: it takes no password for
 // a static change and no video settings.
 inline constexpr const char* kInitialStateWebPort = "one";
+
+// Whether two texts are equal when ASCII letters are taken in either case.
+inline bool EqualsAsciiCaseless(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 struct DeviceRecord {
   std::string ipAddress;
@@ -20,6 +31,10 @@ struct DeviceRecord {
   std::string webPort;
 
   bool IsInitialState() const { return webPort == kInitialStateWebPort; }
+  // The announced mode. Devices write it in either case ("dhcp", "DHCP"): it is compared
+  // here, once, without regard to case.
+  bool AnnouncesStatic() const { return EqualsAsciiCaseless(bootProto, "static"); }
+  bool AnnouncesDhcp() const { return EqualsAsciiCaseless(bootProto, "dhcp"); }
 
   std::array<std::string, 7> Cells() const {
     return {ipAddress, macAddress, gateway, subnetMask, bootProto, id, webPort};

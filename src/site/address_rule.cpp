@@ -1,7 +1,7 @@
 #include "site/address_rule.h"
 
-#include "config/readdress_plan.h"
 #include "platform/host_info.h"
+#include "site/readdress_plan.h"
 
 namespace ardvix::site {
 
@@ -40,7 +40,7 @@ const char* NonUnicastKind(uint32_t address) {
 
 AddressCheck CheckStaticSettings(uint32_t address, uint32_t mask, uint32_t gateway) {
   // Two host addresses at least: a /31 has only its network and broadcast address.
-  if (!config::IsUsableNetmask(mask) || ~mask < 3) {
+  if (!IsUsableNetmask(mask) || ~mask < 3) {
     return Refused(AddressVerdict::kBadMask,
                    "the mask " + DottedQuad(mask) +
                        " is not a usable subnet mask (its one bits must be contiguous from the "

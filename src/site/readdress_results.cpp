@@ -4,7 +4,7 @@
 
 namespace ardvix::site {
 
-std::string ReaddressResultsCsv(const std::vector<config::ReaddressResultRow>& rows) {
+std::string ReaddressResultsCsv(const std::vector<ReaddressResultRow>& rows) {
   std::string csv = "MAC Address,Old IP Address,New IP Address,Result\r\n";
   for (const auto& r : rows) {
     csv += CsvTextField(r.mac) + "," + CsvField(r.old_address) + "," + CsvField(r.new_address) +

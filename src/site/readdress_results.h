@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "config/readdress_csv.h"
+#include "site/readdress_csv.h"
 
 namespace ardvix::site {
 
-std::string ReaddressResultsCsv(const std::vector<config::ReaddressResultRow>& rows);
+std::string ReaddressResultsCsv(const std::vector<ReaddressResultRow>& rows);
 
 }  // namespace ardvix::site

@@ -35,11 +35,11 @@ void DeviceSelection::LoadSelectedDevice(int row) {
   device.heard_at = list_.AddressesOf(device.row.macAddress);
   const protocol::DeviceRecord& selected = device.row;
 
-  if (selected.bootProto == "static") {
+  if (selected.AnnouncesStatic()) {
     w.SetCheck(IDC_STATIC_IP, true);
     w.SetCheck(IDC_DYNAMIC_IP, false);
     EnableAddressFields(true);
-  } else if (selected.bootProto == "dhcp") {
+  } else if (selected.AnnouncesDhcp()) {
     w.SetCheck(IDC_STATIC_IP, false);
     w.SetCheck(IDC_DYNAMIC_IP, true);
     EnableAddressFields(false);

@@ -87,11 +87,11 @@ void CFinderDlg::CreateFlows() {
   change_engine_ =
       std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_, probe_.get());
   video_engine_ = std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_);
-  settings_change_ = std::make_unique<config::NetworkSettingsChange>(
+  settings_change_ = std::make_unique<NetworkSettingsChange>(
       state_, *device_list_, *discovery_, *change_engine_, site::StaticSettingsRefusal);
   ping_command_ =
       std::make_unique<nettools::PingCommand>(w, *this, *services_.shell, *services_.host);
-  video_settings_ = std::make_unique<config::VideoSettings>(state_, *services_.ui, *video_engine_);
+  video_settings_ = std::make_unique<VideoSettings>(state_, *services_.ui, *video_engine_);
 }
 
 void CFinderDlg::OnInitDialog() {

@@ -1,8 +1,8 @@
 #include "window/readdress_command.h"
 
-#include "config/readdress_dlg.h"
 #include "site/address_rule.h"
 #include "site/readdress_results.h"
+#include "window/readdress_dlg.h"
 
 namespace ardvix::window {
 
@@ -10,7 +10,7 @@ void RunReaddressDialog(platform::Window& parent, const platform::Services& serv
                         nettools::PingJobRunner& pinger, const discovery::DeviceList& list,
                         const std::vector<int>& rows, std::function<std::string_view()> local_text,
                         std::function<void()> rediscover) {
-  config::ReaddressContext context;
+  ReaddressContext context;
   context.ui = services.ui;
   context.udp = services.udp;
   context.shell = services.shell;
@@ -27,7 +27,14 @@ void RunReaddressDialog(platform::Window& parent, const platform::Services& serv
         {t[1], t[5], t[0], t[2], t[3], t[6], list.RowInterface(row), list.RowAlsoAt(row)});
   }
   if (context.cameras.empty()) return;
-  config::CReaddressDlg(std::move(context)).DoModal(&parent);
+  // The segment a plan is checked against: every device that answered the announcement (an
+  // ONVIF-only row takes no plan, as on the command line).
+  for (int row = 0; row < list.RowCount(); ++row) {
+    if (list.IsOnvifOnly(row)) continue;
+    context.segment.push_back(
+        {list.Record(row), list.RowInterface(row), list.RowFoundBy(row), list.RowAlsoAt(row)});
+  }
+  CReaddressDlg(std::move(context)).DoModal(&parent);
 }
 
 }  // namespace ardvix::window

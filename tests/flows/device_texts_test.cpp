@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "config/device_password.h"
-#include "config/video_set_template.h"
 #include "main_window_fixture.h"
 #include "nettools/ping_messages.h"
 #include "support/announcement.h"
+#include "window/device_password.h"
+#include "window/video_set_template.h"
 
 namespace ardvix::testing {
 namespace {
@@ -153,7 +153,7 @@ TEST_F(DeviceTextsTest, PasswordThatCp949CannotCarryIsRefusedAndNothingIsSent) {
     EXPECT_EQ(w.GetText(IDC_STATUS), "Video Setting Change Fail");
     w.Click(IDOK_EXIT);
   });
-  EXPECT_EQ(Boxes(), std::vector<std::string>(2, config::kUnsendablePassword));
+  EXPECT_EQ(Boxes(), std::vector<std::string>(2, window::kUnsendablePassword));
 }
 
 TEST_F(DeviceTextsTest, PasswordBoxTakesTenBytesOfCp949AndTheRequestCarriesThemAll) {

@@ -274,8 +274,9 @@ TEST_F(DiscoveryTest, ForeignFirstDatagramCancelsTheTimerAndEnablesIpChange) {
 TEST_F(DiscoveryTest, OtherBootProtocolsAreShownAndNotListed) {
   RunWindow([&](HeadlessWindow& w) {
     w.Click(IDC_IP_FIND);
+    // A mode is compared without regard to case ("DHCP" is listed): "BOOTP" is another one.
     FakeDevice upper;
-    upper.boot_proto = "DHCP";
+    upper.boot_proto = "BOOTP";
     Answer(upper, "192.168.0.21");
     FakeDevice empty;
     empty.mac = "00:11:22:33:44:66";
@@ -291,7 +292,7 @@ TEST_F(DiscoveryTest, OtherBootProtocolsAreShownAndNotListed) {
     Answer(upper, "192.168.0.21");
     w.Click(IDOK_EXIT);
   });
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"DHCP", "", "DHCP"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"BOOTP", "", "BOOTP"}));
   EXPECT_EQ(env.clock.sleeps(), std::vector<uint32_t>{5000});
 }
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "config/video_set_template.h"
 #include "main_window_fixture.h"
 #include "support/announcement.h"
+#include "window/video_set_template.h"
 
 namespace ardvix::testing {
 namespace {
@@ -118,10 +118,10 @@ std::vector<uint8_t> ForAnotherPc(int i) {
   d.mac = MacOf(i);
   return Announcement(d, kOtherPc);
 }
-std::vector<uint8_t> UpperCaseDhcp(int i) {
+std::vector<uint8_t> UnknownMode(int i) {
   FakeDevice d;
   d.mac = MacOf(i);
-  d.boot_proto = "DHCP";
+  d.boot_proto = "BOOTP";
   return Announcement(d, kLocal);
 }
 
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FloodCase{"TwentyThousandTinyDatagrams", 20000, Tiny, {kNotForThisPc}, true},
         FloodCase{"ThreeThousandAnswersForAnotherPc", 3000, ForAnotherPc, {kNotForThisPc}, true},
-        FloodCase{"ThreeHundredDevicesAnnouncingUpperCaseDhcp", 300, UpperCaseDhcp, {"DHCP"}, true},
+        FloodCase{"ThreeHundredDevicesAnnouncingAnUnknownMode", 300, UnknownMode, {"BOOTP"}, true},
         FloodCase{"TwoThousandOversizeDatagrams",
                   2000,
                   Oversize,

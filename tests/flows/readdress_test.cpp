@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "config/readdress_template.h"
 #include "main_window_fixture.h"
 #include "support/announcement.h"
 #include "window/device_row_menu.h"
+#include "window/readdress_template.h"
 
 namespace ardvix::testing {
 namespace {
@@ -19,7 +19,6 @@ namespace {
 using platform::headless::HeadlessWindow;
 using namespace window;
 using namespace ui;
-using namespace config;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 
@@ -339,6 +338,42 @@ TEST_F(ReaddressTest, AnImportedPlanGivesEachCameraItsRow) {
       << Boxes()[0];
 }
 
+// A camera in its initial state takes a static change without a password, but a switch to
+// DHCP is confirmed first, as the single change does it.
+TEST_F(ReaddressTest, AnInitialStateCameraSwitchedToDhcpByAPlanConfirmsThePasswordFirst) {
+  const auto plan = std::filesystem::current_path() / "plan.csv";
+  std::ofstream(plan) << "MAC,address,mask,gateway\n"
+                         "00:11:22:33:44:01,DHCP,,\n"
+                         "00:11:22:33:44:02,10.1.3.10,255.255.255.0,10.1.3.1\n";
+  RunWindow([&](HeadlessWindow& w) {
+    std::vector<ListedDevice> devices;
+    for (int i = 1; i <= 2; ++i) {
+      devices.push_back({{"00:11:22:33:44:0" + std::to_string(i), "10.1.1.254", "255.255.0.0",
+                          "static", "cam" + std::to_string(i), "one"},
+                         "10.1.1.2" + std::to_string(i),
+                         3});
+    }
+    FindDevices(w, devices);
+    env.network.ClearSent();
+    OpenDialog(w, {0, 1}, [&](HeadlessWindow& d) {
+      env.backend.open_file_answer = plan.string();
+      ASSERT_TRUE(d.Click(IDC_RA_IMPORT));
+      ASSERT_TRUE(d.Click(IDC_RA_START));
+      ASSERT_EQ(pinger().batch_jobs.size(), 1u);
+      pinger().FinishBatch("f");
+      env.backend.Pump();
+      EXPECT_TRUE(RequestTo("pwconfirm", 1));
+      EXPECT_TRUE(SentWord("dynamcset").empty());
+      EXPECT_FALSE(RequestTo("pwconfirm", 2));
+      EXPECT_TRUE(RequestTo("ipaddrset", 2));
+      AnswerCredential(1, "OK");
+      EXPECT_EQ(SentWord("dynamcset").size(), 1u);
+      d.PressEscape();
+    });
+    w.Click(IDOK_EXIT);
+  });
+}
+
 // The first camera's MAC also answers from 10.1.1.31; the second camera's plan row holds an
 // address no camera can hold. Neither is sent anything; the third is changed.
 TEST_F(ReaddressTest, ACloneAndARowThatBreaksTheAddressRuleAreRefusedOneByOne) {
@@ -375,8 +410,10 @@ TEST_F(ReaddressTest, ACloneAndARowThatBreaksTheAddressRuleAreRefusedOneByOne) {
         if (!from_plan) AnswerAddressSet(2);
         EXPECT_EQ(Column(d, kRaResultColumn),
                   (std::vector<std::string>{
-                      clone,
-                      from_plan ? "Refused: the address 224.1.3.11 is a multicast address, which "
+                      from_plan ? "Skipped: more than one device answers with this MAC address, "
+                                  "at 10.1.1.21 and 10.1.1.31"
+                                : clone,
+                      from_plan ? "Skipped: the address 224.1.3.11 is a multicast address, which "
                                   "no device can hold"
                                 : "Changed",
                       "Changed"}));
@@ -389,6 +426,68 @@ TEST_F(ReaddressTest, ACloneAndARowThatBreaksTheAddressRuleAreRefusedOneByOne) {
     });
   }
 }
+
+// Each problem `ardvix plan check` finds on a row is the imported plan's refusal of that
+// row, in the same words (tests/lab/cli_lab.py holds the same problems for the command
+// line): the first camera (10.1.1.21, interface 3) is sent nothing, the others go on.
+struct PlanProblem {
+  const char* name;
+  std::string rows;      // after the header; the first camera's row first
+  std::string verdicts;  // the probe's, when it probes the first camera's address
+  std::string result;    // the first camera's result cell
+};
+
+class PlanProblems : public ReaddressTest, public ::testing::WithParamInterface<PlanProblem> {};
+
+TEST_P(PlanProblems, RefuseTheRowAsPlanCheckDoes) {
+  const PlanProblem& c = GetParam();
+  const auto plan = std::filesystem::current_path() / "plan.csv";
+  std::ofstream(plan) << "MAC,address,mask,gateway\n"
+                      << c.rows << "00:11:22:33:44:03,10.1.3.12,255.255.0.0,10.1.0.254\n";
+  RunWindow([&](HeadlessWindow& w) {
+    ListCameras(w);
+    OpenDialog(w, {0, 1, 2}, [&](HeadlessWindow& d) {
+      env.backend.open_file_answer = plan.string();
+      ASSERT_TRUE(d.Click(IDC_RA_IMPORT));
+      d.TypeText(IDC_RA_PASSWORD, "pw");
+      ASSERT_TRUE(d.Click(IDC_RA_START));
+      ASSERT_EQ(pinger().batch_jobs.size(), 1u);
+      // Each probe is on the cameras' interface; the first camera's address comes first.
+      EXPECT_EQ(pinger().batch_jobs[0].interface_index, 3);
+      pinger().FinishBatch(
+          c.verdicts + std::string(pinger().batch_jobs[0].targets.size() - c.verdicts.size(), 'f'));
+      env.backend.Pump();
+      EXPECT_EQ(d.CellText(IDC_RA_RESULTS, 0, kRaResultColumn), c.result);
+      EXPECT_FALSE(RequestTo("pwconfirm", 1));
+      EXPECT_TRUE(RequestTo("pwconfirm", 3));
+      d.PressEscape();
+    });
+    w.Click(IDOK_EXIT);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanProblems,
+    ::testing::Values(
+        PlanProblem{"AddressPlannedTwice",
+                    "00:11:22:33:44:02,10.1.3.11,255.255.0.0,10.1.0.254\n"
+                    "00:11:22:33:44:01,10.1.3.11,255.255.0.0,10.1.0.254\n",
+                    "", "Skipped: address also planned for 00:11:22:33:44:02 (line 2)"},
+        PlanProblem{"GatewayOutsideTheSubnet",
+                    "00:11:22:33:44:01,10.2.3.11,255.255.0.0,10.1.0.254\n", "",
+                    "Skipped: the gateway 10.1.0.254 is outside the subnet 10.2.0.0/255.255.0.0 "
+                    "of the address 10.2.3.11"},
+        PlanProblem{"BroadcastAddress", "00:11:22:33:44:01,10.1.255.255,255.255.0.0,10.1.0.254\n",
+                    "",
+                    "Skipped: the address 10.1.255.255 is the broadcast address of its subnet "
+                    "10.1.0.0/255.255.0.0, not a host address"},
+        PlanProblem{"HeldByAListedDevice", "00:11:22:33:44:01,10.1.1.24,255.255.0.0,10.1.0.254\n",
+                    "", "Skipped: held by 00:11:22:33:44:04"},
+        PlanProblem{"HeldByAHost", "00:11:22:33:44:01,10.1.3.11,255.255.0.0,10.1.0.254\n", "u",
+                    "Skipped: a host answers on it"},
+        PlanProblem{"AlreadyRight", "00:11:22:33:44:01,10.1.1.21,255.255.0.0,10.1.1.254\n", "",
+                    "Already right"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct Refusal {
   const char* name;

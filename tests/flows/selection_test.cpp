@@ -81,6 +81,26 @@ TEST_F(SelectionTest, DhcpRowChecksDynamicButLeavesTheAddressModeAlone) {
   });
 }
 
+// Devices write their mode in either case: "DHCP" and "Static" are listed and loaded as
+// their modes, not refused as unknown.
+TEST_F(SelectionTest, AModeInCapitalsIsTheSameMode) {
+  RunWindow([&](HeadlessWindow& w) {
+    FindDevices(
+        w, {{{"00:11:22:33:44:01", "10.1.1.254", "255.255.0.0", "DHCP", "cam1", "80"}, "10.1.1.21"},
+            {{"00:11:22:33:44:02", "10.1.1.254", "255.255.0.0", "Static", "cam2", "80"},
+             "10.1.1.22"}});
+    ASSERT_EQ(w.RowCount(IDC_DEVICE_LIST), 2);
+    w.DoubleClickList(IDC_DEVICE_LIST, 0);
+    EXPECT_TRUE(w.GetCheck(IDC_DYNAMIC_IP));
+    EXPECT_FALSE(w.IsControlEnabled(IDC_IP_ADDRESS));
+    w.DoubleClickList(IDC_DEVICE_LIST, 1);
+    EXPECT_TRUE(w.GetCheck(IDC_STATIC_IP));
+    EXPECT_TRUE(w.IsControlEnabled(IDC_IP_ADDRESS));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    w.Click(IDOK_EXIT);
+  });
+}
+
 TEST_F(SelectionTest, DeviceInItsInitialStateDisablesThePasswordBox) {
   RunWindow([&](HeadlessWindow& w) {
     ListDevices(w);

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "config/video_set_template.h"
 #include "main_window_fixture.h"
 #include "support/announcement.h"
+#include "window/video_set_template.h"
 
 namespace ardvix::testing {
 namespace {
@@ -11,7 +11,6 @@ namespace {
 using platform::headless::HeadlessWindow;
 using namespace window;
 using namespace ui;
-using namespace config;  // the video dialog's ids
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kOtherPc = "LI=192.168.0.11\n";

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "app/program_name.h"
-#include "config/video_set_dlg.h"
 #include "discovery/find_ip_template.h"
 #include "platform/qt/qt_runtime.h"
 #include "window/device_list_columns.h"
 #include "window/info_boxes.h"
 #include "window/main_window_template.h"
+#include "window/video_set_dlg.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int ShowSubDialog(UiBackend& ui, int template_id) {
     case 100:
       return ardvix::window::CAboutDlg().DoModal(ui, nullptr);
     case 129:
-      return ardvix::config::CVideoSetDlg().DoModal(ui, nullptr);
+      return ardvix::window::CVideoSetDlg().DoModal(ui, nullptr);
     case 135:
       return ardvix::window::CHelpDlg().DoModal(ui, nullptr);
     case 130: {

@@ -7,6 +7,7 @@ import io
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -287,6 +288,17 @@ class CliLabTest(unittest.TestCase):
         for word in ("pwconfirm", "ipaddrset", "dynamcset"):
             self.assertEqual(office.heard(word), [], word)
 
+        # --interface chooses where discovery runs: the request leaves there alone.
+        before = len(office.heard("cryptomac"))
+        status, out, err, _ = self.ardvix(segment, "find", "--format", "csv", "--interface",
+                                          "eth0")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(out.splitlines()), 1 + 3, out)
+        self.assertEqual(len(office.heard("cryptomac")), before)
+        status, out, err, _ = self.ardvix(segment, "find", "--interface", "office0")
+        self.assertEqual(status, 1, out + err)
+        self.assertGreater(len(office.heard("cryptomac")), before)
+
     def test_plan_check_reports_every_problem_and_sends_nothing(self):
         segment = self.start_lab("--generate", "8", "--host-addr", "10.77.2.50/16", devices="")
         g = [generated_mac(i) for i in range(8)]
@@ -330,6 +342,9 @@ class CliLabTest(unittest.TestCase):
              ":3: bad address '10.77.2.x'"),
             ("MAC,address,mask,gateway\n\"%s,10.77.2.1,255.255.0.0,10.77.0.254\n" % g[0],
              ":2: a quoted field is not closed"),
+            ("MAC,address,mask,gateway\n%s,10.77.2.1,255.255.0.0,10.77.0.254\n"
+             "%s,dhcp,,\n" % (g[0], g[0].lower()),
+             ":3: the MAC %s is planned twice (also on line 2)" % g[0]),
         ]
         before = len(segment.log_lines("rx"))
         for text, message in bad:
@@ -379,6 +394,62 @@ class CliLabTest(unittest.TestCase):
             self.assertIn(("address 10.77.2.%d\n" % (100 + i)).encode().hex(), line[-1])
         self.assertNotIn("10.77.2.200", segment.device_addresses())
         print("plan apply, 50 cameras: %.1f s" % took)
+
+    def test_an_interrupted_apply_reports_what_was_done_and_the_devices_not_planned(self):
+        # Twelve planned cameras that answer a second late (eight are changed at a time) and
+        # two on the segment that the plan does not name.
+        line = ("ip=10.77.3.%d mac=02:AB:00:00:00:%02X id=admin password=" + PASSWORD +
+                " gateway=10.77.0.254 mask=255.255.0.0 bootproto=static webport=80 %s")
+        planned = [line % (10 + i, i, "move-address delay=1000") for i in range(12)]
+        unplanned = [line % (40 + i, 0x40 + i, "") for i in range(2)]
+        segment = self.start_lab("--host-addr", "10.77.3.2/16", device_lines=planned + unplanned)
+        rows = ["MAC,address,mask,gateway,name"]
+        rows += ["02:AB:00:00:00:%02X,10.77.4.%d,255.255.0.0,10.77.0.254,cam %d" % (i, 10 + i, i)
+                 for i in range(12)]
+        plan = self.file("plan.csv", "\n".join(rows) + "\n")
+
+        # A report that would overwrite the plan is refused before anything is sent.
+        status, out, err, _ = self.ardvix(segment, "plan", "apply", plan, "--password-file",
+                                          self.password_file, "--report", plan)
+        self.assertEqual(status, 2, out + err)
+        self.assertIn("is the plan itself", err)
+        self.assertEqual(self.heard(segment, "pwconfirm"), [])
+
+        report_csv = os.path.join(self.scratch, "report.csv")
+        command = lab.in_namespace(segment.pc_namespace, ARDVIX, "plan", "apply", plan,
+                                   "--password-file", self.password_file, "--report", report_csv)
+        apply = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True, cwd=self.scratch)
+        try:
+            deadline = time.monotonic() + 60
+            while not self.heard(segment, "ipaddrset") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(self.heard(segment, "ipaddrset"), "no change was sent")
+            apply.send_signal(signal.SIGINT)
+            out, err = apply.communicate(timeout=60)
+        finally:
+            if apply.poll() is None:
+                apply.kill()
+                apply.wait()
+        self.assertEqual(apply.returncode, 130, out + err)
+        self.assertIn("interrupted", out)
+        with open(report_csv, newline="") as f:
+            report = {row["MAC"]: row for row in csv.DictReader(f)}
+        self.assertEqual(len(report), 14)
+        results = [report["02:AB:00:00:00:%02X" % i]["result"] for i in range(12)]
+        changed = [i for i, r in enumerate(results) if r == "changed"]
+        cancelled = [i for i, r in enumerate(results) if r == "cancelled"]
+        self.assertTrue(changed and cancelled, results)
+        self.assertEqual(len(changed) + len(cancelled), 12, results)
+        for i in changed:
+            self.assertTrue(self.heard(segment, "ipaddrset", "02:AB:00:00:00:%02X" % i), i)
+            self.assertRegex(report["02:AB:00:00:00:%02X" % i]["time"], r"^\d{4}-\d\d-\d\dT")
+        for i in cancelled:
+            self.assertEqual(self.heard(segment, "pwconfirm", "02:AB:00:00:00:%02X" % i), [], i)
+        for i in range(2):
+            row = report["02:AB:00:00:00:%02X" % (0x40 + i)]
+            self.assertEqual(row["result"], "not in the plan")
+            self.assertIn("10.77.3.%d" % (40 + i), row["old settings"])
 
     def test_as_a_normal_user_and_with_only_the_installed_capability(self):
         account = lab_account.lab_account()

@@ -67,8 +67,9 @@ class HostileSegmentTest(lab.WindowLabCase):
                 self.check_segment(hostile(count, "foreign-echo"))
                 self.release_resources()
 
-    def test_devices_announcing_upper_case_dhcp(self):
-        self.check_segment(hostile(300, "bootproto=DHCP"))
+    def test_devices_announcing_an_unknown_mode(self):
+        # "DHCP" in capitals is DHCP and listed; a mode that is neither is shown, not listed.
+        self.check_segment(hostile(300, "bootproto=BOOTP"))
 
     def test_mixed_faults(self):
         # Answers for another PC, answers with another code sent ten times over, and an

@@ -11,7 +11,7 @@ import sys
 FLOORS = [
     {"platform"},
     {"protocol", "ui"},
-    {"exchange", "nettools", "discovery", "config"},
+    {"exchange", "nettools", "discovery"},
     {"site"},
     {"window"},
     {"app"},

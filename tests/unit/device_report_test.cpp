@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/cli/device_report.h"
-#include "config/site_plan.h"
+#include "site/site_plan.h"
 #include "support/utf8_check.h"
 
 namespace ardvix::app {
@@ -27,9 +27,9 @@ TEST(DeviceReport, CsvCellsReadBackWhateverTheDeviceSent) {
   const std::vector<ReportedDevice> devices = {Device("a,\"b\"", "one"),
                                                Device("\xB0\xFC\xB8\xAE\xC0\xDA", "8\r\n0")};
   const std::string csv = FormatDevices(devices, ReportFormat::kCsv);
-  const auto parsed = config::ParseCsv(csv, 10);
-  ASSERT_TRUE(std::holds_alternative<std::vector<config::CsvRecord>>(parsed));
-  const auto& records = std::get<std::vector<config::CsvRecord>>(parsed);
+  const auto parsed = site::ParseCsv(csv, 10);
+  ASSERT_TRUE(std::holds_alternative<std::vector<site::CsvRecord>>(parsed));
+  const auto& records = std::get<std::vector<site::CsvRecord>>(parsed);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].fields,
             (std::vector<std::string>{"address", "mac", "gateway", "mask", "boot", "id", "web_port",
@@ -63,9 +63,9 @@ TEST(DeviceReport, HostileTextsStayOnTheirLineAndCommandNothing) {
   EXPECT_EQ(table.find("\xE2\x80\xAE"), std::string::npos);
   EXPECT_TRUE(testing::IsStrictUtf8(table));
 
-  const auto parsed = config::ParseCsv(FormatDevices(devices, ReportFormat::kCsv), 10);
-  ASSERT_TRUE(std::holds_alternative<std::vector<config::CsvRecord>>(parsed));
-  const auto& records = std::get<std::vector<config::CsvRecord>>(parsed);
+  const auto parsed = site::ParseCsv(FormatDevices(devices, ReportFormat::kCsv), 10);
+  ASSERT_TRUE(std::holds_alternative<std::vector<site::CsvRecord>>(parsed));
+  const auto& records = std::get<std::vector<site::CsvRecord>>(parsed);
   ASSERT_EQ(records.size(), 4u);
   for (const auto& record : records) {
     for (const auto& cell : record.fields)
@@ -104,9 +104,9 @@ TEST(DeviceReport, LaterColumnsFollowTheEarlierOnes) {
   both.found.found_by = discovery::kFoundByAnnouncement | discovery::kFoundByOnvif;
   both.found.also_at = {"10.77.1.11", "10.77.1.12"};  // two more devices with its MAC
   const auto parsed =
-      config::ParseCsv(FormatDevices({onvif, both, Device("cam", "80")}, ReportFormat::kCsv), 10);
-  ASSERT_TRUE(std::holds_alternative<std::vector<config::CsvRecord>>(parsed));
-  const auto& records = std::get<std::vector<config::CsvRecord>>(parsed);
+      site::ParseCsv(FormatDevices({onvif, both, Device("cam", "80")}, ReportFormat::kCsv), 10);
+  ASSERT_TRUE(std::holds_alternative<std::vector<site::CsvRecord>>(parsed));
+  const auto& records = std::get<std::vector<site::CsvRecord>>(parsed);
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[1].fields, (std::vector<std::string>{"10.77.1.40", "02:00:00:00:00:40", "", "",
                                                          "", "T\xC3\xBCr (NV-9)", "8080", "",

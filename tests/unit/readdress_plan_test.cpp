@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "config/readdress_plan.h"
+#include "site/readdress_plan.h"
 
-namespace ardvix::config {
+namespace ardvix::site {
 namespace {
 
 uint32_t A(const char* dotted) {
@@ -136,4 +136,4 @@ TEST(ReaddressPlan, UsableMasks) {
 }
 
 }  // namespace
-}  // namespace ardvix::config
+}  // namespace ardvix::site

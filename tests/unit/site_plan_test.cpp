@@ -3,9 +3,9 @@
 #include <string>
 #include <variant>
 
-#include "config/site_plan.h"
+#include "site/site_plan.h"
 
-namespace ardvix::config {
+namespace ardvix::site {
 namespace {
 
 constexpr uint32_t Ip(int a, int b, int c, int d) {
@@ -73,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "not closed"},
         BadPlan{"QuoteInside", kHeader + "00:1A\"2B,10.0.0.2,255.0.0.0,10.0.0.1\n", 2,
                 "quote inside"},
+        BadPlan{
+            "MacTwice",
+            kHeader + "00:1A:2B:3C:4D:01,10.0.0.2,255.0.0.0,10.0.0.1\n00-1a-2b-3c-4d-01,dhcp,,\n",
+            3, "the MAC 00:1A:2B:3C:4D:01 is planned twice (also on line 2)"},
         BadPlan{"TextAfterQuote", kHeader + "\"00:1A:2B:3C:4D:01\"x,1,2,3\n", 2,
                 "after a closing quote"}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -90,4 +94,4 @@ TEST(SitePlan, IsBoundedInSizeAndRows) {
 }
 
 }  // namespace
-}  // namespace ardvix::config
+}  // namespace ardvix::site

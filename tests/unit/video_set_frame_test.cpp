@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "config/video_settings.h"
 #include "exchange/command_table.h"
+#include "window/video_settings.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 namespace {
 
 struct FrameCase {
@@ -97,4 +97,4 @@ TEST(VideoValueTexts, EveryChoiceGivesATenByteSettingsText) {
 }
 
 }  // namespace
-}  // namespace ardvix::config
+}  // namespace ardvix::window

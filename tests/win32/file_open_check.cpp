@@ -1,4 +1,4 @@
-// Writes the batch results' CSV through config::WriteTextFile into a folder (in the temporary
+// Writes the batch results' CSV through site::WriteTextFile into a folder (in the temporary
 // folder) and a file with Korean names (UTF-8 inside the program, as the save dialog gives them)
 // and reads the file back through the UTF-16 name; run under Wine by tests/lab/wine_window_lab.py
 // in a prefix whose ANSI code page is not Korean. Exits 1 on a failure.
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "config/readdress_csv.h"
 #include "platform/win32/wide_text.h"
+#include "site/readdress_csv.h"
 
 int main() {
   wchar_t temp[MAX_PATH + 1] = {};
@@ -17,7 +17,7 @@ int main() {
   const std::string path = folder + "/일괄 변경 결과.csv";
   const std::string text = "MAC Address,Old IP Address,New IP Address,Result\r\n";
   CreateDirectoryW(ardvix::platform::win32::Widen(folder).c_str(), nullptr);
-  const std::string error = ardvix::config::WriteTextFile(path, text);
+  const std::string error = ardvix::site::WriteTextFile(path, text);
   std::string back;
   if (std::FILE* f = _wfopen(ardvix::platform::win32::Widen(path).c_str(), L"rb")) {
     char buffer[256];

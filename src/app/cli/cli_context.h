@@ -39,6 +39,10 @@ struct CliContext {
   bool input_is_terminal = false;
   // Asks on the terminal without showing what is typed; nullopt without a terminal.
   std::function<std::optional<std::string>(const std::string& prompt)> read_hidden;
+  // From the call of note_interrupts on, the first Ctrl-C is noted rather than ending the
+  // program, and interrupted() says whether it came (null: never noted, never true).
+  std::function<void()> note_interrupts;
+  std::function<bool()> interrupted;
 };
 
 // Exit statuses of the commands.
@@ -51,8 +55,9 @@ enum ExitStatus : int {
   kExitNoAnswer = 5,      // the device answered none of the copies: nothing changed
   kExitUnconfirmed = 6,   // the change went out and no answer came: it may have moved
   kExitDeviceError = 7,
-  kExitNotVerified = 8,  // the device said it changed but is not listed as planned
-  kExitClone = 9,        // more than one device answers with the MAC: nothing was sent
+  kExitNotVerified = 8,    // the device said it changed but is not listed as planned
+  kExitClone = 9,          // more than one device answers with the MAC: nothing was sent
+  kExitInterrupted = 130,  // Ctrl-C: what was under way ended, nothing more was started
 };
 
 }  // namespace ardvix::app

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "exchange/change_operation.h"
 #include "exchange/exchange_engine.h"
 #include "exchange/ping_job_probe.h"
 #include "nettools/ping_messages.h"
@@ -38,29 +39,30 @@ class Collector : public exchange::ExchangeListener {
 exchange::Operation OperationFor(const discovery::FoundDevice& device, const std::string& password,
                                  exchange::Request request, const std::string& local_text,
                                  bool probe) {
-  exchange::Operation op;
   const protocol::DeviceRecord& r = device.record;
-  op.device = {r.macAddress, r.id, r.ipAddress, device.interface_index};
-  op.password = password;
-  const bool fixed = std::holds_alternative<exchange::StaticSettings>(request);
-  op.confirm_password = !(r.IsInitialState() && fixed);
-  if (fixed && probe) {
-    op.probe_target = platform::DottedQuad(std::get<exchange::StaticSettings>(request).address);
-  }
-  op.request = std::move(request);
-  op.local_text = local_text;
-  return op;
+  std::string probe_target;
+  if (const auto* settings = std::get_if<exchange::StaticSettings>(&request); settings && probe)
+    probe_target = platform::DottedQuad(settings->address);
+  return exchange::MakeChange({r.macAddress, r.id, r.ipAddress, device.interface_index},
+                              r.IsInitialState(), password, std::move(request), local_text,
+                              std::move(probe_target));
 }
 
 std::vector<exchange::Outcome> RunOperations(
     CliContext& c, std::vector<exchange::Operation> operations, size_t parallel,
-    const std::function<void(size_t, const exchange::Outcome&)>& on_result) {
+    const std::function<void(size_t, const exchange::Outcome&)>& on_result,
+    bool until_interrupted) {
   exchange::PingJobProbe probe(*c.pinger, c.target);
   Collector collector(operations.size(), on_result, *c.err);
   exchange::ExchangeEngine engine(*c.udp, *c.timers, &probe);
   engine.Run(std::move(operations), collector, parallel);
+  const auto interrupted = [&] { return until_interrupted && c.interrupted && c.interrupted(); };
   // Every operation ends by its own deadlines; this bound only guards against a stalled loop.
-  c.run_until([&] { return collector.finished; }, 3600 * 1000);
+  c.run_until([&] { return collector.finished || interrupted(); }, 3600 * 1000);
+  if (!collector.finished && interrupted()) {
+    engine.Cancel();
+    c.run_until([&] { return collector.finished; }, 3600 * 1000);
+  }
   engine.Abandon();
   probe.Abandon();
   return collector.outcomes;

@@ -21,10 +21,13 @@ exchange::Operation OperationFor(const discovery::FoundDevice& device, const std
                                  bool probe);
 
 // Runs the operations through the engine, `parallel` at a time (1 when they probe); calls
-// on_result as each ends and gives every outcome, in the operations' order.
+// on_result as each ends and gives every outcome, in the operations' order. With
+// until_interrupted, an interrupt (c.interrupted) starts nothing more: the operations under
+// way end by their own deadlines, the others end as cancelled.
 std::vector<exchange::Outcome> RunOperations(
     CliContext& c, std::vector<exchange::Operation> operations, size_t parallel,
-    const std::function<void(size_t, const exchange::Outcome&)>& on_result = nullptr);
+    const std::function<void(size_t, const exchange::Outcome&)>& on_result = nullptr,
+    bool until_interrupted = false);
 
 // Probes the addresses together on the segment of interface_index (the batch probe of the
 // window's batch dialog).

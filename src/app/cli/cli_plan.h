@@ -25,11 +25,16 @@ inline constexpr const char* kPlanHelp =
     "answers with (a change would reach them all), a device that is already right.\n"
     "apply changes every device that check finds nothing against (one password for all; an\n"
     "empty one is refused unless every such device is in its initial state),\n"
-    "then finds the devices again and verifies each one; --report writes the handover record\n"
-    "(MAC, name, old and new settings, result, verified, time) as CSV or JSON.\n"
+    "then finds the devices again and verifies each one (announced with its planned settings\n"
+    "and, for a static address, answering the probe's echo there); --report writes the\n"
+    "handover record (MAC, name, old and new settings, result, verified, and the time of each\n"
+    "device's result) as CSV or JSON, devices on the segment not in the plan included. Ctrl-C\n"
+    "starts no more changes, lets those under way end and still writes the report (a second\n"
+    "Ctrl-C ends at once).\n"
     "\n"
-    "Exit status: 0 nothing wrong (check) or every change verified (apply), 1 problems found\n"
-    "or changes not verified, 2 usage error or a bad plan (nothing sent).\n";
+    "Exit status: 0 nothing wrong (check) or every change verified (apply), 1 problems found,\n"
+    "changes not verified or a report not written, 2 usage error or a bad plan (nothing sent),\n"
+    "130 interrupted.\n";
 
 int RunPlan(CliContext& c, const std::vector<std::string>& args);
 

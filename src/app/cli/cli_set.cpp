@@ -4,11 +4,11 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/cli_exchange.h"
-#include "config/site_plan.h"
 #include "discovery/heard_addresses.h"
 #include "platform/host_info.h"
 #include "protocol/device_text.h"
 #include "site/address_rule.h"
+#include "site/site_plan.h"
 #include "site/terminal_text.h"
 
 namespace ardvix::app {
@@ -33,7 +33,7 @@ std::optional<uint32_t> AddressOption(const ParsedOptions& o, const std::string&
 const discovery::FoundDevice* FindMac(const discovery::FinderResult& result,
                                       const std::string& mac) {
   for (const auto& d : result.devices) {
-    if (config::NormalizeMac(d.record.macAddress) == mac) return &d;
+    if (site::NormalizeMac(d.record.macAddress) == mac) return &d;
   }
   return nullptr;
 }
@@ -56,7 +56,7 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
     *c.err << "ardvix set: one MAC address is needed\nTry 'ardvix set --help'.\n";
     return kExitUsage;
   }
-  const auto mac = config::NormalizeMac(o->words[0]);
+  const auto mac = site::NormalizeMac(o->words[0]);
   if (!mac) {
     *c.err << "ardvix set: bad MAC address '" << o->words[0] << "'\n";
     return kExitUsage;
@@ -125,8 +125,8 @@ int RunSet(CliContext& c, const std::vector<std::string>& args) {
     // Where does it answer now?
     const discovery::FinderResult after = Discover(c, *local_text, *only);
     const discovery::FoundDevice* now = FindMac(after, *mac);
-    const bool listed_as_planned = now != nullptr && (dhcp ? now->record.bootProto == "dhcp"
-                                                           : now->record.ipAddress == target);
+    const bool listed_as_planned =
+        now != nullptr && (dhcp ? now->record.AnnouncesDhcp() : now->record.ipAddress == target);
     verified = now == nullptr
                    ? "; not listed afterwards"
                    : "; listed at " + now->record.ipAddress + " (" +

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -7,6 +8,26 @@
 #include "platform/terminal.h"
 
 namespace ardvix::platform {
+
+namespace {
+
+volatile sig_atomic_t interrupt_noted = 0;
+
+void OnInterrupt(int) { interrupt_noted = 1; }
+
+}  // namespace
+
+void NoteInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait in poll ends at once and the loop looks at the note. SA_RESETHAND:
+  // the second interrupt finds the default action, which ends the program.
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool InterruptNoted() { return interrupt_noted != 0; }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 

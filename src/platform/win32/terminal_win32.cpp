@@ -1,9 +1,29 @@
 #include <windows.h>
 
+#include <atomic>
+
 #include "platform/terminal.h"
 #include "platform/win32/wide_text.h"
 
 namespace ardvix::platform {
+
+namespace {
+
+std::atomic<bool> interrupt_noted{false};
+
+// Runs on a thread of the system's: it only notes. The loop wakes at its next timer, which
+// an operation under way always has.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  // The second interrupt goes on to the default handler, which ends the program.
+  return interrupt_noted.exchange(true) ? FALSE : TRUE;
+}
+
+}  // namespace
+
+void NoteInterrupts() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+bool InterruptNoted() { return interrupt_noted.load(); }
 
 bool StandardInputIsTerminal() {
   DWORD mode = 0;

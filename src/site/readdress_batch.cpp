@@ -1,8 +1,9 @@
-#include "config/readdress_batch.h"
+#include "site/readdress_batch.h"
 
+#include "exchange/change_operation.h"
 #include "protocol/device_record.h"
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 ReaddressBatch::ReaddressBatch(platform::UdpSocketFactory& udp, platform::TimerService& timers,
                                std::function<std::string_view()> local_text,
@@ -27,20 +28,17 @@ void ReaddressBatch::Start(std::vector<BatchCamera> cameras, Settings settings) 
       on_result_(i, camera.skipped);
       continue;
     }
-    exchange::Operation operation;
-    operation.device = {camera.mac, camera.id, camera.address, camera.interface_index};
-    // A device in its initial state takes no password, as in the single change.
-    operation.confirm_password = camera.web_port != protocol::kInitialStateWebPort;
-    operation.password = settings.password;
-    if (camera.dhcp) {
-      operation.request = exchange::DhcpSettings{};
-    } else {
-      operation.request = exchange::StaticSettings{
-          camera.new_address, camera.gateway ? camera.gateway : settings.gateway,
-          camera.mask ? camera.mask : settings.mask};
+    exchange::Request request = exchange::DhcpSettings{};
+    if (!camera.dhcp) {
+      request = exchange::StaticSettings{camera.new_address,
+                                         camera.gateway ? camera.gateway : settings.gateway,
+                                         camera.mask ? camera.mask : settings.mask};
     }
-    operation.local_text = local_text;
-    operations.push_back(std::move(operation));
+    // The addresses were probed together before the batch started.
+    operations.push_back(
+        exchange::MakeChange({camera.mac, camera.id, camera.address, camera.interface_index},
+                             camera.web_port == protocol::kInitialStateWebPort, settings.password,
+                             std::move(request), local_text, ""));
     camera_of_.push_back(i);
   }
   running_ = true;
@@ -95,4 +93,4 @@ void ReaddressBatch::OnFinished() {
   on_finished_();
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 inline constexpr size_t kMaxPlanBytes = 1 << 20;
 inline constexpr size_t kMaxPlanRows = 10000;
@@ -48,4 +48,4 @@ struct CsvRecord {
 };
 std::variant<std::vector<CsvRecord>, PlanError> ParseCsv(std::string_view text, size_t max_records);
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

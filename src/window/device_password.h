@@ -6,7 +6,7 @@
 
 #include "ui/operator_output.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 inline constexpr const char* kUnsendablePassword =
     "The password holds characters that cannot be sent to the device.";
@@ -15,4 +15,4 @@ inline constexpr const char* kUnsendablePassword =
 // kUnsendablePassword and gives nullopt: nothing is to be sent.
 std::optional<std::string> DevicePassword(const std::string& typed, ui::OperatorOutput& out);
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

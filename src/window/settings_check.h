@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 using StaticSettingsCheck =
     std::function<std::optional<std::string>(uint32_t address, uint32_t mask, uint32_t gateway)>;
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

@@ -1,10 +1,10 @@
-#include "config/video_set_dlg.h"
+#include "window/video_set_dlg.h"
 
 #include <span>
 
-#include "config/video_set_template.h"
+#include "window/video_set_template.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 namespace {
 
@@ -27,7 +27,7 @@ const ListItems kLists[] = {
 }  // namespace
 
 int CVideoSetDlg::DoModal(platform::UiBackend& ui, platform::Window* parent) {
-  return RunDialog(ui, config::VideoSetTemplate(), parent);
+  return RunDialog(ui, VideoSetTemplate(), parent);
 }
 
 void CVideoSetDlg::OnInitDialog() {
@@ -46,4 +46,4 @@ void CVideoSetDlg::OnSelectionChange(int dropdown_id, int index) {
   }
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

@@ -5,7 +5,7 @@
 #include "platform/window.h"
 #include "ui/dialog_base.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 inline constexpr int kFrameRateItems = 2;
 inline constexpr int kKeyFrameItems = 5;
@@ -35,4 +35,4 @@ class CVideoSetDlg : public ui::DialogBase {
   VideoSelection selection_;
 };
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

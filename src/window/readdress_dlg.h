@@ -8,6 +8,11 @@
 //
 // Nothing is sent to a camera whose MAC more than one device answers with (every one of them
 // would take the change), nor with settings that break the address rule.
+//
+// "Import plan..." takes a site plan instead of a range: the plan is checked against the
+// listed devices as `ardvix plan check` checks it (site/plan_check.h), each camera's result
+// cell shows its row's first problem in the same words, and only rows without a problem are
+// applied; the planned addresses are probed per interface of the cameras.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +21,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "config/readdress_batch.h"
-#include "config/readdress_csv.h"
-#include "config/settings_check.h"
-#include "config/site_plan.h"
+#include "discovery/device_finder.h"
 #include "nettools/batch_probe.h"
 #include "nettools/ping_worker.h"
 #include "platform/clock.h"
@@ -29,9 +32,14 @@
 #include "platform/udp_socket.h"
 #include "platform/window.h"
 #include "platform/window_timers.h"
+#include "site/plan_check.h"
+#include "site/readdress_batch.h"
+#include "site/readdress_csv.h"
+#include "site/site_plan.h"
 #include "ui/dialog_base.h"
+#include "window/settings_check.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 // A selected camera as the device list holds it.
 struct ReaddressCamera {
@@ -49,9 +57,12 @@ struct ReaddressContext {
   nettools::PingJobRunner* pinger = nullptr;
   std::function<std::string_view()> local_text;
   std::function<void()> rediscover;      // lists the devices again, in the main window
-  ResultsRenderer results_csv;           // the text "Save CSV..." writes
+  site::ResultsRenderer results_csv;     // the text "Save CSV..." writes
   std::vector<ReaddressCamera> cameras;  // in list order
-  StaticSettingsCheck settings_check;    // the address rule; required
+  // Every device of the list that answered the announcement (the segment a plan is checked
+  // against); empty: the cameras alone.
+  std::vector<discovery::FoundDevice> segment;
+  StaticSettingsCheck settings_check;  // the address rule; required
   // Copies and deadlines of each camera's requests (credential check, then the change).
   exchange::Timings timings;
 };
@@ -61,7 +72,7 @@ class CReaddressDlg : public ui::DialogBase {
   explicit CReaddressDlg(ReaddressContext context) : c_(std::move(context)) {}
   int DoModal(platform::Window* parent);
 
-  const std::vector<ReaddressResultRow>& results() const { return rows_; }
+  const std::vector<site::ReaddressResultRow>& results() const { return rows_; }
 
  protected:
   void OnWindowCreated() override;
@@ -77,11 +88,12 @@ class CReaddressDlg : public ui::DialogBase {
   // "Import plan...": each camera's row of a site plan instead of a range.
   void ImportPlan();
   void StartFromPlan(const std::string& password);
-  std::vector<BatchCamera> PlannedCameras(const std::vector<nettools::ProbeVerdict>& verdicts);
-  // Why an imported plan's row is not given to the camera; empty when it may be.
+  // The next interface's addresses of the plan to the probe; false when none is left.
+  bool ProbeNextSegment();
+  std::vector<site::BatchCamera> PlannedCameras();
+  // Why an imported plan's row is not given to the camera (the check's first problem, or
+  // not in the plan); empty when it may be.
   std::string PlanRefusal(size_t camera) const;
-  // Whether the camera's planned address is probed before it is given.
-  bool PlanProbes(size_t camera) const;
   std::optional<std::string> CheckedPassword();
   void OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdicts);
   void SetResult(size_t camera, const std::string& result);
@@ -92,12 +104,18 @@ class CReaddressDlg : public ui::DialogBase {
 
   ReaddressContext c_;
   std::unique_ptr<platform::WindowTimers> timers_;
-  std::unique_ptr<ReaddressBatch> batch_;
-  std::vector<ReaddressResultRow> rows_;
+  std::unique_ptr<site::ReaddressBatch> batch_;
+  std::vector<site::ReaddressResultRow> rows_;
   std::vector<uint32_t> sequence_;  // the addresses the plan may use, in order
   std::vector<uint32_t> probed_;    // the addresses sent to the probe
-  ReaddressBatch::Settings settings_;
-  std::vector<std::optional<PlanRow>> planned_;  // per camera, from an imported plan
+  site::ReaddressBatch::Settings settings_;
+  static constexpr size_t kNoPlanRow = static_cast<size_t>(-1);
+  site::SitePlan plan_;    // an imported plan
+  site::PlanCheck check_;  // the plan against the segment
+  std::vector<discovery::FoundDevice> checked_segment_;
+  std::vector<size_t> plan_row_of_;  // per camera: its row in plan_, or kNoPlanRow
+  std::vector<std::pair<int, std::vector<size_t>>> probes_left_;  // by interface: plan rows
+  std::vector<size_t> probing_rows_;                              // the rows being probed
   bool plan_imported_ = false;
   std::string occupied_;  // the addresses found in use, for the status line
   size_t done_ = 0;
@@ -106,4 +124,4 @@ class CReaddressDlg : public ui::DialogBase {
   bool ran_ = false;
 };
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

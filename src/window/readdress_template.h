@@ -3,7 +3,7 @@
 
 #include "platform/dialog_template.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 inline constexpr int IDD_READDRESS_DIALOG = 140;
 inline constexpr int IDC_RA_FIRST = 1101;
@@ -25,4 +25,4 @@ inline constexpr int kRaResultColumn = 3;
 
 const platform::DialogTemplate& ReaddressTemplate();
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

@@ -1,15 +1,16 @@
-#include "config/network_settings_change.h"
+#include "window/network_settings_change.h"
 
 #include <algorithm>
 
-#include "config/device_password.h"
-#include "config/readdress_plan.h"
 #include "discovery/heard_addresses.h"
+#include "exchange/change_operation.h"
 #include "platform/arp_cache_flush.h"
 #include "platform/host_info.h"
+#include "site/readdress_plan.h"
 #include "ui/control_ids.h"
+#include "window/device_password.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 using namespace ui;  // control ids, the main window's state
 
@@ -75,13 +76,12 @@ void NetworkSettingsChange::OnIpChange() {
     state_.out->SetStatus(kChangeFail);
     return;
   }
-  const bool skip_confirmation = initial_state && state_.address_mode == AddressMode::kStatic;
-  auto operation = CaptureOperation(typed_password, skip_confirmation);
+  auto operation = CaptureOperation(typed_password);
   if (!operation) {
     state_.out->SetStatus(kChangeFail);
     return;
   }
-  if (skip_confirmation) list_.DeleteAllRows();
+  if (!operation->confirm_password) list_.DeleteAllRows();
   state_.window->EnableControl(IDC_IP_CHANGE, false);
   std::vector<exchange::Operation> run;
   run.push_back(std::move(*operation));
@@ -89,7 +89,7 @@ void NetworkSettingsChange::OnIpChange() {
 }
 
 std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
-    const std::string& typed_password, bool skip_confirmation) {
+    const std::string& typed_password) {
   platform::Window& w = *state_.window;
   state_.forms->SaveDataExchange();
   const SelectedDevice& device = state_.device;
@@ -107,14 +107,13 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
   operation.device = {device.mac, device.id, device.row.ipAddress, device.interface_index};
   operation.local_text = std::string(state_.local_address.view());
   operation.probe_target = platform::DottedQuad(address.value());
-  operation.confirm_password = !skip_confirmation;
 
   if (state_.address_mode == AddressMode::kStatic) {
     exchange::StaticSettings settings;
     uint32_t* const fields[] = {&settings.address, &settings.gateway, &settings.mask};
     const int controls[] = {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK};
     for (int i = 0; i < 3; ++i) {
-      const auto value = CompleteAddress(w.GetIpAddress(controls[i]));
+      const auto value = site::CompleteAddress(w.GetIpAddress(controls[i]));
       if (!value) {
         state_.out->ShowMessage(kIncorrectConfiguration);
         return std::nullopt;
@@ -134,14 +133,16 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
     // A device of static settings answers on its own address: a change of only its mask or
     // gateway is not probed. A DHCP device's address is its lease, which a static change
     // would make its own: that is probed, and the device answering refuses it.
-    if (device.row.bootProto == "static" &&
+    if (device.row.AnnouncesStatic() &&
         platform::ParseDottedQuad(device.row.ipAddress) == settings.address)
       operation.probe_target.clear();
   } else {
     operation.request = exchange::DhcpSettings{};
   }
 
-  if (!skip_confirmation) {
+  operation.confirm_password =
+      exchange::ConfirmsPasswordFirst(device.row.IsInitialState(), operation.request);
+  if (operation.confirm_password) {
     const auto password = DevicePassword(typed_password, *state_.out);
     if (!password) return std::nullopt;
     if (!exchange::BuildPasswordConfirm(device.mac, device.id, *password)) {
@@ -231,4 +232,4 @@ void NetworkSettingsChange::OnResult(size_t, const exchange::Outcome& outcome) {
   }
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

@@ -1,4 +1,4 @@
-#include "config/readdress_dlg.h"
+#include "window/readdress_dlg.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,8 +7,6 @@
 #include <optional>
 #include <variant>
 
-#include "config/readdress_plan.h"
-#include "config/readdress_template.h"
 #include "discovery/heard_addresses.h"
 #include "nettools/batch_probe.h"
 #include "nettools/ping_messages.h"
@@ -18,9 +16,11 @@
 #include "platform/text_codec.h"
 #include "protocol/device_record.h"
 #include "protocol/visible_text.h"
+#include "site/readdress_plan.h"
 #include "ui/control_ids.h"
+#include "window/readdress_template.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 namespace {
 constexpr const char* kIncorrectConfiguration = "Incorrect network configuration";
@@ -53,7 +53,7 @@ constexpr int kExchangeTimer = 1;
 
 void CReaddressDlg::OnWindowCreated() {
   timers_ = std::make_unique<platform::WindowTimers>(wnd(), *c_.clock, kExchangeTimer);
-  batch_ = std::make_unique<ReaddressBatch>(
+  batch_ = std::make_unique<site::ReaddressBatch>(
       *c_.udp, *timers_, c_.local_text,
       [this](size_t camera, const std::string& result) { SetResult(camera, result); },
       [this] { OnBatchFinished(); }, c_.timings);
@@ -74,8 +74,8 @@ void CReaddressDlg::OnInitDialog() {
   w.SetListFullRowSelect(IDC_RA_RESULTS, true, true);
   w.SetTextLengthLimit(IDC_RA_PASSWORD, ui::kPasswordMaxBytes, platform::Cp949Length);
   for (const ReaddressCamera& camera : c_.cameras) {
-    ReaddressResultRow row{platform::Cp949ToUtf8(camera.mac), platform::Cp949ToUtf8(camera.address),
-                           "", ""};
+    site::ReaddressResultRow row{platform::Cp949ToUtf8(camera.mac),
+                                 platform::Cp949ToUtf8(camera.address), "", ""};
     // The cell shows the MAC on one line with any control visible.
     w.AppendRow(IDC_RA_RESULTS, {protocol::VisibleText(row.mac), row.old_address, "", ""});
     rows_.push_back(std::move(row));
@@ -144,10 +144,10 @@ void CReaddressDlg::OnStart() {
     if (const auto password = CheckedPassword()) StartFromPlan(*password);
     return;
   }
-  const auto first = CompleteAddress(w.GetIpAddress(IDC_RA_FIRST));
-  const auto mask = CompleteAddress(w.GetIpAddress(IDC_RA_MASK));
-  const auto gateway = CompleteAddress(w.GetIpAddress(IDC_RA_GATEWAY));
-  if (!first || !mask || !gateway || !IsUsableNetmask(*mask)) {
+  const auto first = site::CompleteAddress(w.GetIpAddress(IDC_RA_FIRST));
+  const auto mask = site::CompleteAddress(w.GetIpAddress(IDC_RA_MASK));
+  const auto gateway = site::CompleteAddress(w.GetIpAddress(IDC_RA_GATEWAY));
+  if (!first || !mask || !gateway || !site::IsUsableNetmask(*mask)) {
     w.MessageBox(kIncorrectConfiguration);
     return;
   }
@@ -162,9 +162,9 @@ void CReaddressDlg::OnStart() {
   std::vector<uint32_t> current;
   for (const auto& camera : c_.cameras)
     current.push_back(platform::ParseDottedQuad(camera.address).value_or(0));
-  sequence_ = AddressSequence(*first, *mask, SequenceLengthFor(c_.cameras.size()));
+  sequence_ = site::AddressSequence(*first, *mask, site::SequenceLengthFor(c_.cameras.size()));
   const std::vector<uint32_t> draft =
-      PlanAddresses(sequence_, current, [](uint32_t) { return true; });
+      site::PlanAddresses(sequence_, current, [](uint32_t) { return true; });
   for (const uint32_t a : draft) {
     if (a == 0) {
       w.MessageBox("The " + std::to_string(c_.cameras.size()) + " addresses from " +
@@ -200,7 +200,7 @@ void CReaddressDlg::OnStart() {
   EnableInputs(false);
   probing_ = true;
   ran_ = true;
-  probed_ = AddressesToProbe(sequence_, current);
+  probed_ = site::AddressesToProbe(sequence_, current);
   SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
   c_.shell->Run(platform::kArpFlushCommand);
   // The cameras' segment: where the first of them answered.
@@ -217,108 +217,118 @@ void CReaddressDlg::ImportPlan() {
   if (std::FILE* file = platform::OpenFile(path, "rb")) {
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= kMaxPlanBytes)
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
+           text.size() <= site::kMaxPlanBytes)
       text.append(buffer, n);
     std::fclose(file);
   } else {
     w.MessageBox("The plan " + path + " could not be read: " + std::strerror(errno));
     return;
   }
-  const auto parsed = ParseSitePlan(text);
-  if (const auto* error = std::get_if<PlanError>(&parsed)) {
+  auto parsed = site::ParseSitePlan(text);
+  if (const auto* error = std::get_if<site::PlanError>(&parsed)) {
     w.MessageBox("The plan " + path + " was not taken (line " + std::to_string(error->line) + ": " +
                  error->message + ").");
     return;
   }
-  const SitePlan& plan = std::get<SitePlan>(parsed);
-  planned_.assign(c_.cameras.size(), std::nullopt);
-  size_t found = 0;
-  for (size_t i = 0; i < c_.cameras.size(); ++i) {
-    const auto mac = NormalizeMac(c_.cameras[i].mac);
-    for (const PlanRow& row : plan.rows) {
-      if (mac && row.mac == *mac) planned_[i] = row;
+  plan_ = std::move(std::get<site::SitePlan>(parsed));
+  checked_segment_ = c_.segment;
+  if (checked_segment_.empty()) {
+    for (const ReaddressCamera& camera : c_.cameras) {
+      discovery::FoundDevice device;
+      device.record = {camera.address, camera.mac,     camera.gateway, camera.netmask, "",
+                       camera.id,      camera.web_port};
+      device.interface_index = camera.interface_index;
+      device.also_at = camera.also_at;
+      checked_segment_.push_back(std::move(device));
     }
-    found += planned_[i].has_value();
-    rows_[i].new_address = !planned_[i]        ? ""
-                           : planned_[i]->dhcp ? "dhcp"
-                                               : platform::DottedQuad(planned_[i]->address);
-    rows_[i].result = planned_[i] ? "" : "Not in the plan";
+  }
+  check_ = site::CheckPlan(plan_, checked_segment_);
+  plan_row_of_.assign(c_.cameras.size(), kNoPlanRow);
+  size_t found = 0, refused = 0;
+  for (size_t i = 0; i < c_.cameras.size(); ++i) {
+    const auto mac = site::NormalizeMac(c_.cameras[i].mac);
+    for (size_t r = 0; r < plan_.rows.size(); ++r) {
+      if (mac && plan_.rows[r].mac == *mac) plan_row_of_[i] = r;
+    }
+    const size_t r = plan_row_of_[i];
+    found += r != kNoPlanRow;
+    rows_[i].new_address = r == kNoPlanRow      ? ""
+                           : plan_.rows[r].dhcp ? "dhcp"
+                                                : platform::DottedQuad(plan_.rows[r].address);
+    rows_[i].result = PlanRefusal(i);
+    refused += r != kNoPlanRow && !rows_[i].result.empty();
     w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
-    w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaResultColumn, rows_[i].result);
+    w.SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaResultColumn,
+                  protocol::VisibleText(rows_[i].result));
   }
   plan_imported_ = true;
   EnableInputs(true);
   SetStatus("Plan imported: " + std::to_string(found) + " of " + std::to_string(c_.cameras.size()) +
-            " cameras have a row in it.");
+            " cameras have a row in it." +
+            (refused ? " " + std::to_string(refused) + " of them will be skipped." : ""));
 }
 
 std::string CReaddressDlg::PlanRefusal(size_t camera) const {
-  const auto& row = planned_[camera];
-  if (!row) return "Not in the plan";
-  if (std::string clone = CloneResult(c_.cameras[camera]); !clone.empty()) return clone;
-  if (row->dhcp) return {};
-  if (const auto refusal = c_.settings_check(row->address, row->mask, row->gateway))
-    return "Refused: " + *refusal;
+  const size_t r = plan_row_of_[camera];
+  if (r == kNoPlanRow) return "Not in the plan";
+  const site::CheckedRow& checked = check_.rows[r];
+  if (!checked.problems.empty()) return "Skipped: " + checked.problems.front();
+  if (checked.already_right) return "Already right";
   return {};
-}
-
-bool CReaddressDlg::PlanProbes(size_t camera) const {
-  const auto& row = planned_[camera];
-  // A camera's own address answers; an address that is refused is not probed either.
-  return row && !row->dhcp && PlanRefusal(camera).empty() &&
-         platform::ParseDottedQuad(c_.cameras[camera].address) != row->address;
 }
 
 void CReaddressDlg::StartFromPlan(const std::string& password) {
   settings_.password = password;
-  probed_.clear();
-  for (size_t i = 0; i < c_.cameras.size(); ++i) {
-    if (PlanProbes(i)) probed_.push_back(planned_[i]->address);
+  // The planned addresses of this batch's cameras that no listed device holds, probed on
+  // each camera's own interface.
+  probes_left_.clear();
+  for (const auto& [interface_index, plan_rows] : check_.to_probe) {
+    std::vector<size_t> ours;
+    for (const size_t r : plan_rows) {
+      if (std::find(plan_row_of_.begin(), plan_row_of_.end(), r) != plan_row_of_.end())
+        ours.push_back(r);
+    }
+    if (!ours.empty()) probes_left_.emplace_back(interface_index, std::move(ours));
   }
   EnableInputs(false);
   probing_ = true;
   ran_ = true;
-  SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
   c_.shell->Run(platform::kArpFlushCommand);
-  c_.pinger->StartBatchProbe(probed_, wnd().notification_target(),
-                             c_.cameras.front().interface_index,
-                             [this](const auto& verdicts) { OnProbeDone(verdicts); });
+  if (!ProbeNextSegment()) OnProbeDone({});
 }
 
-// Each planned camera gets its row's settings when its address was probed free (or is its
-// own); DHCP needs no free address.
-std::vector<BatchCamera> CReaddressDlg::PlannedCameras(
-    const std::vector<nettools::ProbeVerdict>& verdicts) {
-  std::vector<BatchCamera> cameras;
-  size_t probe_index = 0;
-  std::vector<uint32_t> given;
+bool CReaddressDlg::ProbeNextSegment() {
+  if (probes_left_.empty()) return false;
+  auto [interface_index, plan_rows] = std::move(probes_left_.front());
+  probes_left_.erase(probes_left_.begin());
+  probing_rows_ = std::move(plan_rows);
+  probed_.clear();
+  for (const size_t r : probing_rows_) probed_.push_back(plan_.rows[r].address);
+  SetStatus("Probing " + std::to_string(probed_.size()) + " addresses.....");
+  c_.pinger->StartBatchProbe(probed_, wnd().notification_target(), interface_index,
+                             [this](const auto& verdicts) { OnProbeDone(verdicts); });
+  return true;
+}
+
+// Each planned camera gets its row's settings when the check found nothing against it and
+// its address was probed free (or is its own); DHCP needs no free address.
+std::vector<site::BatchCamera> CReaddressDlg::PlannedCameras() {
+  std::vector<site::BatchCamera> cameras;
   for (size_t i = 0; i < c_.cameras.size(); ++i) {
     const auto& camera = c_.cameras[i];
-    BatchCamera batch_camera{camera.mac, camera.id, camera.address, camera.web_port,
-                             camera.interface_index};
-    const auto& row = planned_[i];
-    const bool probed = PlanProbes(i);
-    const auto verdict = !probed                         ? nettools::ProbeVerdict::kFree
-                         : probe_index < verdicts.size() ? verdicts[probe_index]
-                                                         : nettools::ProbeVerdict::kNotProbed;
-    probe_index += probed;
+    site::BatchCamera batch_camera{camera.mac, camera.id, camera.address, camera.web_port,
+                                   camera.interface_index};
     if (std::string refusal = PlanRefusal(i); !refusal.empty()) {
       batch_camera.skipped = std::move(refusal);
-    } else if (row->dhcp) {
-      batch_camera.dhcp = true;
     } else {
-      const bool twice = std::find(given.begin(), given.end(), row->address) != given.end();
-      if (twice) {
-        batch_camera.skipped = "Planned twice, skipped";
-      } else if (verdict == nettools::ProbeVerdict::kFree) {
-        batch_camera.new_address = row->address;
-        batch_camera.mask = row->mask;
-        batch_camera.gateway = row->gateway;
-        given.push_back(row->address);
-      } else if (verdict == nettools::ProbeVerdict::kInUse) {
-        batch_camera.skipped = kResultOccupied;
+      const site::PlanRow& row = plan_.rows[plan_row_of_[i]];
+      if (row.dhcp) {
+        batch_camera.dhcp = true;
       } else {
-        batch_camera.skipped = "Not probed, skipped";
+        batch_camera.new_address = row.address;
+        batch_camera.mask = row.mask;
+        batch_camera.gateway = row.gateway;
       }
     }
     cameras.push_back(std::move(batch_camera));
@@ -330,10 +340,14 @@ void CReaddressDlg::OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdi
   if (!probing_) return;
   probing_ = false;
   if (plan_imported_) {
+    site::TakeVerdicts(check_, probing_rows_, verdicts);
+    probing_rows_.clear();
+    probing_ = !cancel_requested_ && ProbeNextSegment();
+    if (probing_) return;
     occupied_.clear();
     SetStatus("Changing the cameras.....");
     if (cancel_requested_) batch_->Cancel();
-    batch_->Start(PlannedCameras(verdicts), settings_);
+    batch_->Start(PlannedCameras(), settings_);
     return;
   }
 
@@ -349,11 +363,11 @@ void CReaddressDlg::OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdi
   for (const auto& camera : c_.cameras)
     current.push_back(platform::ParseDottedQuad(camera.address).value_or(0));
   // Only an address probed free (or a camera's own) is handed out.
-  const std::vector<uint32_t> plan = PlanAddresses(sequence_, current, [&](uint32_t a) {
+  const std::vector<uint32_t> plan = site::PlanAddresses(sequence_, current, [&](uint32_t a) {
     return std::find(free_addresses.begin(), free_addresses.end(), a) != free_addresses.end();
   });
 
-  std::vector<BatchCamera> cameras;
+  std::vector<site::BatchCamera> cameras;
   const int segment = c_.cameras.front().interface_index;
   for (size_t i = 0; i < c_.cameras.size(); ++i) {
     const auto& camera = c_.cameras[i];
@@ -362,8 +376,8 @@ void CReaddressDlg::OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdi
     const uint32_t address = same_segment ? plan[i] : 0;
     rows_[i].new_address = address ? platform::DottedQuad(address) : "";
     wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(i), kRaNewColumn, rows_[i].new_address);
-    BatchCamera batch_camera{camera.mac,      camera.id, camera.address,
-                             camera.web_port, segment,   address};
+    site::BatchCamera batch_camera{camera.mac,      camera.id, camera.address,
+                                   camera.web_port, segment,   address};
     if (const std::string clone = CloneResult(camera); !clone.empty()) {
       batch_camera.new_address = 0;
       batch_camera.skipped = clone;
@@ -386,19 +400,21 @@ void CReaddressDlg::OnProbeDone(const std::vector<nettools::ProbeVerdict>& verdi
 void CReaddressDlg::SetResult(size_t camera, const std::string& result) {
   if (camera >= rows_.size()) return;
   rows_[camera].result = result;
-  if (result != kResultChanged) {
+  if (result != site::kResultChanged) {
     // Nothing moved: the camera stays where it was.
     rows_[camera].new_address = "";
     wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(camera), kRaNewColumn, "");
   }
-  wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(camera), kRaResultColumn, result);
+  // A refusal may quote a device's text: the cell shows it on one line.
+  wnd().SetCellText(IDC_RA_RESULTS, static_cast<int>(camera), kRaResultColumn,
+                    protocol::VisibleText(result));
   ++done_;
   wnd().SetProgress(IDC_RA_PROGRESS, static_cast<int>(done_), static_cast<int>(rows_.size()));
 }
 
 void CReaddressDlg::OnBatchFinished() {
   size_t changed = 0;
-  for (const auto& row : rows_) changed += row.result == kResultChanged;
+  for (const auto& row : rows_) changed += row.result == site::kResultChanged;
   // Discovery runs again once anything went out: a camera that did not answer may still
   // have moved.
   const bool rediscover = batch_->sent_any() && c_.rediscover;
@@ -412,7 +428,7 @@ void CReaddressDlg::SaveCsv() {
   const std::string path =
       wnd().AskSaveFileName("Save results", "readdress.csv", "CSV files (*.csv)");
   if (path.empty()) return;
-  const std::string error = WriteTextFile(path, c_.results_csv ? c_.results_csv(rows_) : "");
+  const std::string error = site::WriteTextFile(path, c_.results_csv ? c_.results_csv(rows_) : "");
   if (!error.empty()) wnd().MessageBox("The results could not be saved to " + path + ": " + error);
 }
 
@@ -420,4 +436,4 @@ void CReaddressDlg::OnTimer(int timer_id) {
   if (timers_) timers_->OnTimer(timer_id);
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

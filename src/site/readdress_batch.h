@@ -16,7 +16,7 @@
 #include "platform/timer_service.h"
 #include "platform/udp_socket.h"
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 inline constexpr const char* kResultChanged = "Changed";
 inline constexpr const char* kResultPasswordRefused = "Password refused";
@@ -78,4 +78,4 @@ class ReaddressBatch : private exchange::ExchangeListener {
   bool sent_any_ = false;
 };
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

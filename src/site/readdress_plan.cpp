@@ -1,9 +1,9 @@
-#include "config/readdress_plan.h"
+#include "site/readdress_plan.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 std::optional<uint32_t> CompleteAddress(const platform::IpAddressParts& parts) {
   if (parts.filled != 4 || parts.part[0] == 0) return std::nullopt;
@@ -63,4 +63,4 @@ std::vector<uint32_t> AddressesToProbe(const std::vector<uint32_t>& sequence,
   return probe;
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 struct ReaddressResultRow {
   std::string mac, old_address, new_address, result;  // UTF-8
@@ -18,4 +18,4 @@ using ResultsRenderer = std::function<std::string(const std::vector<ReaddressRes
 // Writes the text to path, replacing the file; "" on success, else what went wrong.
 std::string WriteTextFile(const std::string& path, const std::string& text);
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

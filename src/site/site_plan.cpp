@@ -1,12 +1,13 @@
-#include "config/site_plan.h"
+#include "site/site_plan.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
-#include "config/readdress_plan.h"
 #include "platform/host_info.h"
+#include "site/readdress_plan.h"
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 namespace {
 
@@ -138,6 +139,7 @@ std::variant<SitePlan, PlanError> ParseSitePlan(std::string_view text) {
   }
 
   SitePlan plan;
+  std::map<std::string, int> line_of_mac;
   for (size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
     if (record.fields.size() == 1 && Trim(record.fields[0]).empty()) continue;
@@ -154,6 +156,11 @@ std::variant<SitePlan, PlanError> ParseSitePlan(std::string_view text) {
     const auto mac = NormalizeMac(cell(at[kMac]));
     if (!mac) return PlanError{record.line, "bad MAC address '" + cell(at[kMac]) + "'"};
     row.mac = *mac;
+    // Two rows for one camera: which of them was meant cannot be known, so neither is.
+    if (const auto [it, fresh] = line_of_mac.emplace(row.mac, record.line); !fresh) {
+      return PlanError{record.line, "the MAC " + row.mac + " is planned twice (also on line " +
+                                        std::to_string(it->second) + ")"};
+    }
     row.name = cell(at[kName]);
     if (Lower(cell(at[kAddress])) == "dhcp") {
       row.dhcp = true;
@@ -184,4 +191,4 @@ std::variant<SitePlan, PlanError> ParseSitePlan(std::string_view text) {
   return plan;
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

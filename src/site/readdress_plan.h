@@ -15,7 +15,7 @@
 
 #include "platform/window.h"
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 // True for a mask whose one bits are contiguous from the top (0 and 255.255.255.255 are not
 // masks a camera can use: no host or no room for one).
@@ -44,4 +44,4 @@ std::vector<uint32_t> PlanAddresses(const std::vector<uint32_t>& sequence,
 std::vector<uint32_t> AddressesToProbe(const std::vector<uint32_t>& sequence,
                                        const std::vector<uint32_t>& current);
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

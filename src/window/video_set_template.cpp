@@ -1,9 +1,9 @@
-#include "config/video_set_template.h"
+#include "window/video_set_template.h"
 
 #include "platform/window.h"
 #include "ui/control_ids.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 using platform::ControlKind;
 using namespace platform;  // style bits
@@ -43,4 +43,4 @@ const DialogTemplate& VideoSetTemplate() {
   return t;
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

@@ -1,8 +1,8 @@
-#include "config/device_password.h"
+#include "window/device_password.h"
 
 #include "platform/text_codec.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 std::optional<std::string> DevicePassword(const std::string& typed, ui::OperatorOutput& out) {
   auto bytes = platform::Utf8ToCp949(typed);
@@ -10,4 +10,4 @@ std::optional<std::string> DevicePassword(const std::string& typed, ui::Operator
   return bytes;
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

@@ -1,10 +1,10 @@
-#include "config/video_settings.h"
+#include "window/video_settings.h"
 
-#include "config/device_password.h"
 #include "discovery/heard_addresses.h"
 #include "ui/control_ids.h"
+#include "window/device_password.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 using ui::IDC_PASSWORD;
 using ui::IDC_VIDEO_SET;
@@ -114,4 +114,4 @@ void VideoSettings::OnResult(size_t, const exchange::Outcome& outcome) {
   state_.out->ShowMessage(text);
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

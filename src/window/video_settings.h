@@ -7,12 +7,12 @@
 #include <array>
 #include <string>
 
-#include "config/video_set_dlg.h"
 #include "exchange/exchange_engine.h"
 #include "platform/window.h"
 #include "ui/main_window_state.h"
+#include "window/video_set_dlg.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 // The frame-rate, key-frame and quality value texts of a selection, in that order.
 std::array<std::string, 3> VideoValueTexts(const VideoSelection& selection);
@@ -42,4 +42,4 @@ class VideoSettings : private exchange::ExchangeListener {
   std::array<std::string, 3> value_texts_;  // its frame-rate, key-frame, quality values
 };
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

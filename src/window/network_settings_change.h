@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "config/settings_check.h"
 #include "discovery/device_list.h"
 #include "discovery/discovery_flow.h"
 #include "exchange/exchange_engine.h"
 #include "exchange/operation.h"
 #include "platform/window.h"
 #include "ui/main_window_state.h"
+#include "window/settings_check.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 class NetworkSettingsChange : private exchange::ExchangeListener {
  public:
@@ -42,8 +42,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
 
  private:
   // The operation the form asks for; nullopt (after the message) when it cannot be sent.
-  std::optional<exchange::Operation> CaptureOperation(const std::string& typed_password,
-                                                      bool skip_confirmation);
+  std::optional<exchange::Operation> CaptureOperation(const std::string& typed_password);
   void Refuse(const std::string& text, bool with_status);
   // Every address the MAC about to be sent answered from: more than one is a refusal.
   std::vector<std::string> AddressesOfMac() const;
@@ -61,4 +60,4 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
   StaticSettingsCheck settings_check_;
 };
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window

@@ -1,4 +1,4 @@
-#include "config/readdress_csv.h"
+#include "site/readdress_csv.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "platform/file_open.h"
 
-namespace ardvix::config {
+namespace ardvix::site {
 
 std::string WriteTextFile(const std::string& path, const std::string& text) {
   std::FILE* file = platform::OpenFile(path, "wb");
@@ -19,4 +19,4 @@ std::string WriteTextFile(const std::string& path, const std::string& text) {
   return {};
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::site

@@ -1,8 +1,8 @@
-#include "config/readdress_template.h"
+#include "window/readdress_template.h"
 
 #include "platform/window.h"
 
-namespace ardvix::config {
+namespace ardvix::window {
 
 using namespace platform;  // kinds and style bits
 
@@ -50,4 +50,4 @@ const DialogTemplate& ReaddressTemplate() {
   return t;
 }
 
-}  // namespace ardvix::config
+}  // namespace ardvix::window
