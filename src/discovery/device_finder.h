@@ -54,7 +54,7 @@ class DeviceFinder {
   static constexpr uint32_t kCopySpacingMs = 250;
   static constexpr int kMinCopies = 3;
   static constexpr int kMaxCopies = 12;
-  static constexpr int kQuietTurns = 2;
+  static constexpr int kQuietTurns = 3;
   static constexpr uint32_t kMinMs = 1000;
   static constexpr uint32_t kMaxMs = 20000;
   // Nothing answered: as long as the window waits for a first answer.
