@@ -44,7 +44,7 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id
   state_.shell = &shell_;
   std::strcpy(state_.local_address.text.data(), kLocalText);
   state_.local_address.length = static_cast<int>(std::strlen(kLocalText));
-  flow_ = std::make_unique<discovery::DiscoveryFlow>(state_, *list_);
+  flow_ = std::make_unique<window::DiscoveryFlow>(state_, *list_);
   state_.broadcast_socket.OpenIfNeeded();
 
   announcement_.assign(protocol::kFrameLength, 0);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "discovery/find_ip_template.h"
 #include "platform/headless/headless_environment.h"
 #include "support/announcement.h"
 #include "support/fake_ping_runner.h"
 #include "ui/control_ids.h"
+#include "window/find_ip_template.h"
 #include "window/finder_dlg.h"
 
 namespace ardvix::fuzz {
@@ -19,7 +19,7 @@ namespace {
 using platform::headless::HeadlessWindow;
 using namespace window;
 using namespace ui;
-using discovery::IDC_FIND_SEND;
+using window::IDC_FIND_SEND;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kDeviceAddress = "10.1.1.21";

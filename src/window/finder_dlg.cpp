@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "discovery/find_ip_dlg.h"
 #include "nettools/local_address.h"
 #include "nettools/ping_messages.h"
 #include "platform/host_info.h"
@@ -13,6 +12,7 @@
 #include "ui/notifications.h"
 #include "window/app_icon.h"
 #include "window/device_list_columns.h"
+#include "window/find_ip_dlg.h"
 #include "window/info_boxes.h"
 #include "window/main_window_template.h"
 #include "window/readdress_command.h"
@@ -59,7 +59,7 @@ void CFinderDlg::CreateFlows() {
     onvif = std::make_unique<discovery::OnvifProbe>(*services_.udp, *services_.host,
                                                     *services_.neighbours);
   }
-  discovery_ = std::make_unique<discovery::DiscoveryFlow>(state_, *device_list_, std::move(onvif));
+  discovery_ = std::make_unique<DiscoveryFlow>(state_, *device_list_, std::move(onvif));
   selection_ = std::make_unique<DeviceSelection>(state_, *device_list_);
   row_menu_ = std::make_unique<DeviceRowMenu>(w, *this, *device_list_, IDC_DEVICE_LIST);
   row_menu_->on_readdress = [this](const std::vector<int>& rows) {
@@ -89,8 +89,7 @@ void CFinderDlg::CreateFlows() {
   video_engine_ = std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_);
   settings_change_ = std::make_unique<NetworkSettingsChange>(
       state_, *device_list_, *discovery_, *change_engine_, site::StaticSettingsRefusal);
-  ping_command_ =
-      std::make_unique<nettools::PingCommand>(w, *this, *services_.shell, *services_.host);
+  ping_command_ = std::make_unique<PingCommand>(w, *this, *services_.shell, *services_.host);
   video_settings_ = std::make_unique<VideoSettings>(state_, *services_.ui, *video_engine_);
 }
 
@@ -269,7 +268,7 @@ void CFinderDlg::ShowHelpBox() { CHelpDlg().DoModal(*services_.ui, &wnd()); }
 
 void CFinderDlg::FindCam() {
   SetStatus("Find IP.....");
-  discovery::CFindIpDlg(*services_.udp).DoModal(*services_.ui, &wnd());
+  CFindIpDlg(*services_.udp).DoModal(*services_.ui, &wnd());
 }
 
 void CFinderDlg::OnFocusGained(int control_id, int previous_id) {

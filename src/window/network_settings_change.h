@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "discovery/device_list.h"
-#include "discovery/discovery_flow.h"
 #include "exchange/exchange_engine.h"
 #include "exchange/operation.h"
 #include "platform/window.h"
 #include "ui/main_window_state.h"
+#include "window/discovery_flow.h"
 #include "window/settings_check.h"
 
 namespace ardvix::window {
@@ -29,7 +29,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
   // Works on the main window's state, its device list and discovery flow; engine runs the
   // operation. Owns none of them. settings_check: the address rule static settings must pass.
   NetworkSettingsChange(ui::MainWindowState& state, discovery::DeviceList& list,
-                        discovery::DiscoveryFlow& discovery, exchange::ExchangeEngine& engine,
+                        DiscoveryFlow& discovery, exchange::ExchangeEngine& engine,
                         StaticSettingsCheck settings_check)
       : state_(state),
         list_(list),
@@ -55,7 +55,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
 
   ui::MainWindowState& state_;
   discovery::DeviceList& list_;
-  discovery::DiscoveryFlow& discovery_;
+  DiscoveryFlow& discovery_;
   exchange::ExchangeEngine& engine_;
   StaticSettingsCheck settings_check_;
 };

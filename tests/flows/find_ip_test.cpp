@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "discovery/find_ip_template.h"
 #include "main_window_fixture.h"
+#include "window/find_ip_template.h"
 
 namespace ardvix::testing {
 namespace {

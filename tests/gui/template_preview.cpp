@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/program_name.h"
-#include "discovery/find_ip_template.h"
 #include "platform/qt/qt_runtime.h"
 #include "window/device_list_columns.h"
+#include "window/find_ip_template.h"
 #include "window/info_boxes.h"
 #include "window/main_window_template.h"
 #include "window/video_set_dlg.h"
@@ -86,7 +86,7 @@ int ShowSubDialog(UiBackend& ui, int template_id) {
       return ardvix::window::CHelpDlg().DoModal(ui, nullptr);
     case 130: {
       LayoutEvents events;
-      auto window = ui.CreateDialogWindow(ardvix::discovery::FindIpTemplate(), events, nullptr);
+      auto window = ui.CreateDialogWindow(ardvix::window::FindIpTemplate(), events, nullptr);
       events.window = window.get();
       return window->RunModal();
     }

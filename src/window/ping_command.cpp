@@ -1,10 +1,10 @@
-#include "nettools/ping_command.h"
+#include "window/ping_command.h"
 
 #include "platform/arp_cache_flush.h"
 #include "platform/ping_command_line.h"
 #include "ui/control_ids.h"
 
-namespace ardvix::nettools {
+namespace ardvix::window {
 
 void PingCommand::Run(int interface_index) {
   RunFor(window_.GetIpAddress(ui::IDC_IP_ADDRESS), interface_index);
@@ -32,4 +32,4 @@ void PingCommand::RunFor(const platform::IpAddressParts& p, int interface_index)
   window_.ShowTextWindow(command_text_, output);
 }
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::window

@@ -26,7 +26,7 @@
 #include "discovery/onvif_probe.h"
 #include "ui/main_window_state.h"
 
-namespace ardvix::discovery {
+namespace ardvix::window {
 
 inline constexpr uint32_t kFirstAnnouncementPauseMs = 5000;
 
@@ -44,8 +44,8 @@ class DiscoveryFlow {
  public:
   // Works on the main window's state and its device list; owns neither. onvif: the
   // WS-Discovery probe, null for none.
-  DiscoveryFlow(ui::MainWindowState& state, DeviceList& list,
-                std::unique_ptr<OnvifProbe> onvif = nullptr);
+  DiscoveryFlow(ui::MainWindowState& state, discovery::DeviceList& list,
+                std::unique_ptr<discovery::OnvifProbe> onvif = nullptr);
   ~DiscoveryFlow();
 
   void StartBroadcast();
@@ -66,7 +66,7 @@ class DiscoveryFlow {
   }
 
  private:
-  void TakeOnvif(const OnvifProbe::Received& received);
+  void TakeOnvif(const discovery::OnvifProbe::Received& received);
   // Shows a box for an odd answer once per press: the same answer (source and bytes) to
   // another copy of the request only goes to the log, and so does every odd answer once a
   // press has seen kMaxNoticed different ones (a flood on a channel that stays open).
@@ -77,15 +77,15 @@ class DiscoveryFlow {
   void ShowCount();
 
   ui::MainWindowState& state_;
-  DeviceList& list_;
-  std::unique_ptr<OnvifProbe> onvif_;
+  discovery::DeviceList& list_;
+  std::unique_ptr<discovery::OnvifProbe> onvif_;
   bool lookup_timer_running_ = false;   // TIMER_ONVIF_LOOKUP is set
   ui::FrameBuffer request_{};           // the bytes of this press's request, for every copy
   int copies_left_ = 0;                 // copies still to send
-  AnswerSettling settling_;             // whether the answers after the last copy have stopped
+  discovery::AnswerSettling settling_;  // whether the answers after the last copy have stopped
   bool settled_ = false;                // the last copy's answers are in: the count is shown
   std::string count_text_;              // the count this press last wrote to the status line
   std::unordered_set<size_t> noticed_;  // hashes of the odd answers boxed this press
 };
 
-}  // namespace ardvix::discovery
+}  // namespace ardvix::window

@@ -14,7 +14,7 @@
 #include "platform/window.h"
 #include "ui/operator_output.h"
 
-namespace ardvix::nettools {
+namespace ardvix::window {
 
 class PingCommand {
  public:
@@ -35,4 +35,4 @@ class PingCommand {
   std::string command_text_;
 };
 
-}  // namespace ardvix::nettools
+}  // namespace ardvix::window

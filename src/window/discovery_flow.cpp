@@ -1,4 +1,4 @@
-#include "discovery/discovery_flow.h"
+#include "window/discovery_flow.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,7 +10,7 @@
 #include "protocol/visible_text.h"
 #include "ui/control_ids.h"
 
-namespace ardvix::discovery {
+namespace ardvix::window {
 
 using namespace ui;  // control and timer ids
 
@@ -21,8 +21,8 @@ constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
 constexpr const char* kBroadcasting = "Broadcasting .....";
 }  // namespace
 
-DiscoveryFlow::DiscoveryFlow(ui::MainWindowState& state, DeviceList& list,
-                             std::unique_ptr<OnvifProbe> onvif)
+DiscoveryFlow::DiscoveryFlow(ui::MainWindowState& state, discovery::DeviceList& list,
+                             std::unique_ptr<discovery::OnvifProbe> onvif)
     : state_(state), list_(list), onvif_(std::move(onvif)) {}
 
 DiscoveryFlow::~DiscoveryFlow() = default;
@@ -162,7 +162,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
 
 void DiscoveryFlow::OnProbeReceive() {
   if (!onvif_) return;
-  const OnvifProbe::Received received = onvif_->ReceiveOne();
+  const discovery::OnvifProbe::Received received = onvif_->ReceiveOne();
   if (received.datagram) settling_.OnAnswer();
   if (received.matched) {
     // An answer: the broadcast has not gone unanswered, and the operator may press again.
@@ -172,7 +172,7 @@ void DiscoveryFlow::OnProbeReceive() {
   TakeOnvif(received);
   // Started once, not again at each answer: a stream of answers must not hold it off.
   if (onvif_->has_pending() && !lookup_timer_running_) {
-    state_.window->SetTimer(TIMER_ONVIF_LOOKUP, OnvifProbe::kLookupRetryMs);
+    state_.window->SetTimer(TIMER_ONVIF_LOOKUP, discovery::OnvifProbe::kLookupRetryMs);
     lookup_timer_running_ = true;
   }
 }
@@ -185,9 +185,9 @@ void DiscoveryFlow::OnLookupTimer() {
   }
 }
 
-void DiscoveryFlow::TakeOnvif(const OnvifProbe::Received& received) {
+void DiscoveryFlow::TakeOnvif(const discovery::OnvifProbe::Received& received) {
   for (const std::string& note : received.notes) state_.out->AppendLine(note);
-  for (const OnvifDevice& device : received.devices) {
+  for (const discovery::OnvifDevice& device : received.devices) {
     state_.out->AppendLine("ONVIF " + device.address + " " + device.mac);
     const int listed = list_.RowCount();
     list_.AddOnvifRow(device);
@@ -196,4 +196,4 @@ void DiscoveryFlow::TakeOnvif(const OnvifProbe::Received& received) {
   if (!received.devices.empty() && settled_) ShowCount();  // a late answer
 }
 
-}  // namespace ardvix::discovery
+}  // namespace ardvix::window

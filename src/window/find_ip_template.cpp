@@ -1,9 +1,9 @@
-#include "discovery/find_ip_template.h"
+#include "window/find_ip_template.h"
 
 #include "platform/window.h"
 #include "ui/control_ids.h"
 
-namespace ardvix::discovery {
+namespace ardvix::window {
 
 using platform::ControlKind;
 using namespace platform;  // style bits
@@ -48,4 +48,4 @@ const DialogTemplate& FindIpTemplate() {
   return t;
 }
 
-}  // namespace ardvix::discovery
+}  // namespace ardvix::window

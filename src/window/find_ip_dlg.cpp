@@ -1,20 +1,20 @@
-#include "discovery/find_ip_dlg.h"
+#include "window/find_ip_dlg.h"
 
-#include "discovery/find_ip_template.h"
 #include "ui/notifications.h"
+#include "window/find_ip_template.h"
 
-namespace ardvix::discovery {
+namespace ardvix::window {
 
 int CFindIpDlg::DoModal(platform::UiBackend& ui, platform::Window* parent) {
-  return RunDialog(ui, discovery::FindIpTemplate(), parent);
+  return RunDialog(ui, FindIpTemplate(), parent);
 }
 
 void CFindIpDlg::OnWindowCreated() { channel_.SetOwner(wnd().notification_target()); }
 
 void CFindIpDlg::OnInitDialog() {
   for (size_t i = 0; i < mac_groups_.size(); ++i) {
-    wnd().SetTextLimit(discovery::kMacGroupIds[i], discovery::kMacGroupChars);
-    wnd().SetText(discovery::kMacGroupIds[i], mac_groups_[i]);
+    wnd().SetTextLimit(kMacGroupIds[i], kMacGroupChars);
+    wnd().SetText(kMacGroupIds[i], mac_groups_[i]);
   }
   channel_.MarkNeedsCreate();
 }
@@ -34,4 +34,4 @@ void CFindIpDlg::OnNotification(const platform::Notification& n) {
   if (n.code == ui::WM_BROADCAST_RECEIVE) channel_.Receive(discard_);
 }
 
-}  // namespace ardvix::discovery
+}  // namespace ardvix::window

@@ -13,7 +13,7 @@
 #include "protocol/command_datagram.h"
 #include "ui/dialog_base.h"
 
-namespace ardvix::discovery {
+namespace ardvix::window {
 
 class CFindIpDlg : public ui::DialogBase {
  public:
@@ -37,4 +37,4 @@ class CFindIpDlg : public ui::DialogBase {
   std::array<std::string, 6> mac_groups_;
 };
 
-}  // namespace ardvix::discovery
+}  // namespace ardvix::window

@@ -2,7 +2,7 @@
 
 #include "platform/dialog_template.h"
 
-namespace ardvix::discovery {
+namespace ardvix::window {
 
 // Controls of the find-by-MAC dialog (template 130).
 inline constexpr int IDC_FIND_SEND = 1048;
@@ -14,4 +14,4 @@ inline constexpr int kMacGroupChars = 2;
 // Six two-character MAC groups, "Send", "Cancel" and the address field for the result.
 const platform::DialogTemplate& FindIpTemplate();
 
-}  // namespace ardvix::discovery
+}  // namespace ardvix::window
