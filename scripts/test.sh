@@ -129,8 +129,8 @@ phase_done "sanitizer build (beside)"
 start_background "$logs/fuzz-smoke.log" bash scripts/fuzz.sh --smoke
 fuzz_smoke=$last_background
 
-# The sanitizer build's labs that measure speed first, alone; then the Wine runs may start,
-# beside its unit, flows and gui tests and then its labs.
+# The sanitizer build's tests that need the processors (unit, flows, gui, and the labs that
+# measure speed, alone) first, then its labs beside the Wine runs.
 # The burst test measures whether a thousand answers are handled before the kernel's
 # buffer overflows: a question of speed, which the sanitizer build does not answer. It
 # runs in the normal build above. So does the package test: what users install is the
@@ -139,11 +139,9 @@ fuzz_smoke=$last_background
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export CTEST_EXCLUDE='^DiscoveryBurstLabTest\.ThousandAnswers|^package_test$'
-run_tests build/sanitize -L '^alone$'
-phase_done "sanitizer suite: alone"
-[[ "$wine_lab" == 0 ]] || touch "$logs/wine.go"  # the Wine runs may start
-run_tests build/sanitize -L '^(unit|flows|gui)$' -LE '^alone$'
+run_tests build/sanitize -L '^(unit|flows|gui|alone)$'
 phase_done "sanitizer suite: unit, flows, gui"
+[[ "$wine_lab" == 0 ]] || touch "$logs/wine.go"  # the Wine runs may start
 run_tests build/sanitize -L '^lab$' -LE '^(alone|wine)$'
 phase_done "sanitizer suite: labs"
 unset ASAN_OPTIONS UBSAN_OPTIONS CTEST_EXCLUDE

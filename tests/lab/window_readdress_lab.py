@@ -176,6 +176,64 @@ class ReaddressLabTest(lab.WindowLabCase):
         self.assertEqual(listed_at[ODD_CAMERA], old_address[ODD_CAMERA])
         window.assert_no_message()
 
+    def test_an_imported_plan_confirms_the_password_before_dhcp_in_the_initial_state(self):
+        # Two cameras in their initial state ("one"): the plan switches one to DHCP, which is
+        # confirmed first, and gives the other a static address, which needs no password;
+        # a third camera's row names an address another camera holds and is refused with the
+        # words of `ardvix plan check`.
+        initial = ["ip=10.77.3.%d mac=00:1A:2B:3C:6D:%02d id=admin password=1234 "
+                   "gateway=10.77.0.254 mask=255.255.0.0 bootproto=static webport=one "
+                   "move-address" % (10 + i, 10 + i) for i in range(2)]
+        other = ("ip=10.77.3.12 mac=00:1A:2B:3C:6D:12 id=admin password=1234 gateway=10.77.0.254 "
+                 "mask=255.255.0.0 bootproto=static webport=80")
+        segment = self.start_lab(device_lines=initial + [other])
+        window = self.start_window(segment.pc_namespace)
+        self.find_devices(window, 3)
+        plan = os.path.join(window.workdir, "plan.csv")
+        with open(plan, "w") as out:
+            out.write("MAC,address,mask,gateway\n"
+                      "00:1A:2B:3C:6D:10,dhcp,,\n"
+                      "00:1A:2B:3C:6D:11,10.77.4.11,255.255.0.0,10.77.0.254\n"
+                      "00:1A:2B:3C:6D:12,10.77.3.10,255.255.0.0,10.77.0.254\n")
+        os.chmod(plan, 0o644)
+
+        dialog = open_dialog_on_all_rows(window)
+        window.control("Import plan...", "push button", root=dialog).queryAction().doAction(0)
+        lab.wait_until(lambda: window_shown(window, "Import plan"), 10, what="the file dialog")
+        window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
+                               "^Import plan$", "windowfocus", "--sync")
+        window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        window.desktop.xdotool("type", "--delay", "20", plan)
+        window.desktop.xdotool("key", "Return")
+        lab.wait_until(lambda: any(row[2] == "dhcp" for row in results_of(window, dialog)), 10,
+                       what="the plan in the results table")
+        by_mac = {row[0]: row for row in results_of(window, dialog)}
+        self.assertEqual(by_mac["00:1A:2B:3C:6D:12"][3], "Skipped: held by 00:1A:2B:3C:6D:10")
+
+        type_in_dialog(window, dialog, "Password", "1234", role="password text")
+        window.control("Start", "push button", root=dialog).queryAction().doAction(0)
+        results = lab.wait_until(
+            lambda: (lambda r: r if all(row[3] for row in r) else None)(
+                results_of(window, dialog)), BATCH_WAIT, interval=0.2, what="every result")
+        by_mac = {row[0]: row for row in results}
+        self.assertEqual(by_mac["00:1A:2B:3C:6D:10"][3], "Changed")
+        self.assertEqual(by_mac["00:1A:2B:3C:6D:11"][3], "Changed")
+
+        def heard(command, mac):
+            needle = ("MAC" + mac).encode().hex()
+            return [w for w in segment.log_lines("rx") if "cmd=" + command in w
+                    and needle in w[-1].lower()]
+
+        # The switch to DHCP went out after the password check; the static change without one.
+        log = segment.log_lines("rx")
+        first_check = log.index(heard("pwconfirm", "00:1A:2B:3C:6D:10")[0])
+        self.assertLess(first_check, log.index(heard("dynamcset", "00:1A:2B:3C:6D:10")[0]))
+        self.assertEqual(heard("pwconfirm", "00:1A:2B:3C:6D:11"), [])
+        self.assertTrue(heard("ipaddrset", "00:1A:2B:3C:6D:11"))
+        for command in ("pwconfirm", "ipaddrset", "dynamcset"):
+            self.assertEqual(heard(command, "00:1A:2B:3C:6D:12"), [], command)
+        window.control("Cancel", "push button", root=dialog).queryAction().doAction(0)
+
     def test_as_root(self):
         self.run_batch(unprivileged=False)
 
