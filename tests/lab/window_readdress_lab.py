@@ -51,6 +51,18 @@ def type_in_dialog(window, dialog, name, text, role="text"):
     window.desktop.type_text(text)
 
 
+def choose_file(window, dialog, button, title, path):
+    """Presses the dialog's button and gives the desktop's file dialog titled `title` the
+    path."""
+    window.control(button, "push button", root=dialog).queryAction().doAction(0)
+    lab.wait_until(lambda: window_shown(window, title), 10, what="the file dialog")
+    window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
+                           "^%s$" % title, "windowfocus", "--sync")
+    window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    window.desktop.xdotool("type", "--delay", "20", path)
+    window.desktop.xdotool("key", "Return")
+
+
 def results_of(window, dialog):
     """The results table: MAC, old address, new address, result per camera."""
     table = window.control("ctl_1107", "table", root=dialog)
@@ -151,13 +163,7 @@ class ReaddressLabTest(lab.WindowLabCase):
         # The results saved through the desktop's file dialog, into a folder the program's
         # user may write (the normal user's own).
         csv_path = os.path.join(window.workdir, "site.csv")
-        window.control("Save CSV...", "push button", root=dialog).queryAction().doAction(0)
-        lab.wait_until(lambda: window_shown(window, "Save results"), 10, what="the file dialog")
-        window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
-                               "^Save results$", "windowfocus", "--sync")
-        window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-        window.desktop.xdotool("type", "--delay", "20", csv_path)
-        window.desktop.xdotool("key", "Return")
+        choose_file(window, dialog, "Save CSV...", "Save results", csv_path)
         lab.wait_until(lambda: os.path.exists(csv_path), 10, what="the CSV file")
         with open(csv_path, newline="") as saved:
             lines = saved.read().split("\r\n")
@@ -198,13 +204,7 @@ class ReaddressLabTest(lab.WindowLabCase):
         os.chmod(plan, 0o644)
 
         dialog = open_dialog_on_all_rows(window)
-        window.control("Import plan...", "push button", root=dialog).queryAction().doAction(0)
-        lab.wait_until(lambda: window_shown(window, "Import plan"), 10, what="the file dialog")
-        window.desktop.xdotool("search", "--onlyvisible", "--limit", "1", "--name",
-                               "^Import plan$", "windowfocus", "--sync")
-        window.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-        window.desktop.xdotool("type", "--delay", "20", plan)
-        window.desktop.xdotool("key", "Return")
+        choose_file(window, dialog, "Import plan...", "Import plan", plan)
         lab.wait_until(lambda: any(row[2] == "dhcp" for row in results_of(window, dialog)), 10,
                        what="the plan in the results table")
         by_mac = {row[0]: row for row in results_of(window, dialog)}
