@@ -25,16 +25,22 @@ namespace {
 
 using site::PlanRow;
 
+// The planned addresses of these plan rows, probed together on the segment of one interface.
+std::vector<nettools::ProbeVerdict> ProbePlanned(CliContext& c, const site::SitePlan& plan,
+                                                 const std::vector<size_t>& rows,
+                                                 int interface_index) {
+  std::vector<uint32_t> addresses;
+  for (size_t i : rows) addresses.push_back(plan.rows[i].address);
+  return ProbeAddresses(c, addresses, interface_index);
+}
+
 // The check, its probes run on the segment: the addresses a host might hold, probed
 // together per interface.
 site::PlanCheck Check(CliContext& c, const site::SitePlan& plan,
                       const discovery::FinderResult& found) {
   site::PlanCheck check = site::CheckPlan(plan, found.devices);
-  for (const auto& [interface_index, rows] : check.to_probe) {
-    std::vector<uint32_t> addresses;
-    for (size_t i : rows) addresses.push_back(plan.rows[i].address);
-    site::TakeVerdicts(check, rows, ProbeAddresses(c, addresses, interface_index));
-  }
+  for (const auto& [interface_index, rows] : check.to_probe)
+    site::TakeVerdicts(check, rows, ProbePlanned(c, plan, rows, interface_index));
   return check;
 }
 
@@ -210,9 +216,7 @@ int RunPlan(CliContext& c, const std::vector<std::string>& args) {
         to_ping[found.devices[row.device].interface_index].push_back(i);
     }
     for (const auto& [interface_index, indexes] : to_ping) {
-      std::vector<uint32_t> addresses;
-      for (size_t i : indexes) addresses.push_back(plan.rows[i].address);
-      const auto verdicts = ProbeAddresses(c, addresses, interface_index);
+      const auto verdicts = ProbePlanned(c, plan, indexes, interface_index);
       for (size_t k = 0; k < indexes.size(); ++k)
         verified[indexes[k]] = verdicts[k] == nettools::ProbeVerdict::kInUse;
     }
