@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "protocol/device_record.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window/device_list_columns.h"
 #include "window/main_window_template.h"
 
@@ -34,10 +34,10 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id
   platform::Window& w = *window_;
   int column = 0;
   for (const auto& c : window::kDeviceListColumns)
-    w.InsertColumn(ui::IDC_DEVICE_LIST, column++, c.header, c.width);
-  w.SetListFullRowSelect(ui::IDC_DEVICE_LIST, true, true);
-  log_box_.Attach(&w, ui::IDC_LOG);
-  list_ = std::make_unique<discovery::DeviceList>(w, ui::IDC_DEVICE_LIST);
+    w.InsertColumn(window::IDC_DEVICE_LIST, column++, c.header, c.width);
+  w.SetListFullRowSelect(window::IDC_DEVICE_LIST, true, true);
+  log_box_.Attach(&w, window::IDC_LOG);
+  list_ = std::make_unique<discovery::DeviceList>(w, window::IDC_DEVICE_LIST);
 
   state_.window = &w;
   state_.out = this;
@@ -91,7 +91,7 @@ void AnnouncementHarness::Handle(int device_index) {
 }
 
 void AnnouncementHarness::SetStatus(const std::string& text) {
-  window_->SetText(ui::IDC_STATUS, text);
+  window_->SetText(window::IDC_STATUS, text);
 }
 
 void AnnouncementHarness::AppendLine(const std::string& text) { log_box_.AppendLine(text); }

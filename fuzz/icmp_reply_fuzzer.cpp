@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
-#include "nettools/ping_messages.h"
+#include "nettools/ping_listener.h"
 #include "nettools/pinger.h"
 #include "platform/headless/fake_host_info.h"
 #include "platform/headless/virtual_clock.h"
@@ -79,18 +79,14 @@ class ScriptedFactory : public platform::IcmpSocketFactory {
   std::deque<Datagram>& arriving_;
 };
 
-class CountingTarget : public platform::NotificationTarget {
+class CountingListener : public nettools::PingListener {
  public:
-  void Send(const platform::Notification& n) override {
-    std::lock_guard lock(mutex);
-    if (n.code == nettools::WM_PING_REPLY) ++replies;
-    if (n.code == nettools::WM_PING_TIMEOUT) ++timeouts;
+  void OnOutcome(nettools::PingOutcome outcome) override {
+    if (outcome == nettools::PingOutcome::kReply) ++replies;
+    if (outcome == nettools::PingOutcome::kTimeout) ++timeouts;
   }
-  void Post(platform::Notification n) override {
-    std::lock_guard lock(mutex);
-    if (n.code == nettools::WM_PING_DONE) ++done;
-  }
-  std::mutex mutex;
+  void OnLine(nettools::PingLineKind /*kind*/, std::string /*line*/) override {}
+  void OnDone(nettools::PingJobEnd /*end*/) override { ++done; }
   int replies = 0, timeouts = 0, done = 0;
 };
 
@@ -125,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   env.wait_ms = 0;
   platform::StopEvent stop;
   nettools::CPinger pinger(env, stop);
-  auto owner = std::make_shared<CountingTarget>();
+  auto owner = std::make_shared<CountingListener>();
   pinger.Ping(2, "10.1.1.77", owner, 0);
 
   // Each cycle ends with one outcome at most: an answer or a time-out; a duplicate answer

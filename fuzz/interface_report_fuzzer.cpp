@@ -19,13 +19,13 @@
 #include "nettools/interface_report.h"
 #include "nettools/local_address.h"
 #include "platform/headless/fake_host_info.h"
-#include "ui/operator_output.h"
+#include "window/operator_output.h"
 
 namespace {
 
 using namespace ardvix;
 
-class NoOutput : public ui::OperatorOutput {
+class NoOutput : public window::OperatorOutput {
  public:
   void SetStatus(const std::string&) override {}
   void AppendLine(const std::string&) override {}

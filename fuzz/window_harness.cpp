@@ -9,7 +9,7 @@
 #include "platform/headless/headless_environment.h"
 #include "support/announcement.h"
 #include "support/fake_ping_runner.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window/find_ip_template.h"
 #include "window/finder_dlg.h"
 
@@ -18,7 +18,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 using window::IDC_FIND_SEND;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";

@@ -2,20 +2,32 @@
 
 #include <mutex>
 
-#include "nettools/ping_messages.h"
-
 namespace ardvix::exchange {
 
-// Collects one job's outcomes; passes its text lines on and posts its end to the probe on
-// the owner's thread.
-class PingJobProbe::JobTarget : public platform::NotificationTarget {
+// Collects one job's outcomes; posts its lines and its end to the probe on the owner's
+// thread.
+class PingJobProbe::JobListener : public nettools::PingListener {
  public:
-  JobTarget(uintptr_t job, std::shared_ptr<platform::NotificationTarget> owner, PingJobProbe* probe,
-            std::weak_ptr<bool> probe_alive)
+  JobListener(uintptr_t job, std::shared_ptr<platform::NotificationTarget> owner,
+              PingJobProbe* probe, std::weak_ptr<bool> probe_alive)
       : job_(job), owner_(std::move(owner)), probe_(probe), probe_alive_(std::move(probe_alive)) {}
 
-  void Send(const platform::Notification& n) override { Take(n); }
-  void Post(platform::Notification n) override { Take(n); }
+  void OnOutcome(nettools::PingOutcome outcome) override {
+    std::lock_guard lock(mutex_);
+    findings_.reply |= outcome == nettools::PingOutcome::kReply;
+    findings_.timeout |= outcome == nettools::PingOutcome::kTimeout;
+    findings_.nohost |= outcome == nettools::PingOutcome::kNoHost;
+  }
+  void OnLine(nettools::PingLineKind /*kind*/, std::string line) override {
+    owner_->PostCall([probe = probe_, alive = probe_alive_, line = std::move(line)] {
+      if (alive.lock() && probe->log_line_) probe->log_line_(line);
+    });
+  }
+  void OnDone(nettools::PingJobEnd /*end*/) override {
+    owner_->PostCall([probe = probe_, alive = probe_alive_, job = job_] {
+      if (alive.lock()) probe->JobEnded(job);
+    });
+  }
 
   ProbeFindings findings() const {
     std::lock_guard lock(mutex_);
@@ -24,28 +36,6 @@ class PingJobProbe::JobTarget : public platform::NotificationTarget {
   uintptr_t job() const { return job_; }
 
  private:
-  void Take(const platform::Notification& n) {
-    switch (n.code) {
-      case nettools::WM_PING_REPLY:
-      case nettools::WM_PING_TIMEOUT:
-      case nettools::WM_PING_NOHOST: {
-        std::lock_guard lock(mutex_);
-        findings_.reply |= n.code == nettools::WM_PING_REPLY;
-        findings_.timeout |= n.code == nettools::WM_PING_TIMEOUT;
-        findings_.nohost |= n.code == nettools::WM_PING_NOHOST;
-        break;
-      }
-      case nettools::WM_PING_DONE:
-        owner_->PostCall([probe = probe_, alive = probe_alive_, job = job_] {
-          if (alive.lock()) probe->JobEnded(job);
-        });
-        break;
-      default:
-        owner_->Post(n);
-        break;
-    }
-  }
-
   const uintptr_t job_;
   const std::shared_ptr<platform::NotificationTarget> owner_;
   PingJobProbe* const probe_;  // used on the owner's thread only, while probe_alive_ holds
@@ -55,14 +45,14 @@ class PingJobProbe::JobTarget : public platform::NotificationTarget {
 };
 
 PingJobProbe::PingJobProbe(nettools::PingJobRunner& runner,
-                           std::shared_ptr<platform::NotificationTarget> owner)
-    : runner_(runner), owner_(std::move(owner)) {}
+                           std::shared_ptr<platform::NotificationTarget> owner, LineSink log_line)
+    : runner_(runner), owner_(std::move(owner)), log_line_(std::move(log_line)) {}
 
 PingJobProbe::~PingJobProbe() = default;
 
 void PingJobProbe::Start(const std::string& target, int interface_index,
                          std::function<void(const ProbeFindings&)> done) {
-  job_ = std::make_shared<JobTarget>(next_job_++, owner_, this, alive_);
+  job_ = std::make_shared<JobListener>(next_job_++, owner_, this, alive_);
   done_ = std::move(done);
   runner_.StartJob(kProbeCount, target, job_, interface_index);
 }

@@ -1,12 +1,11 @@
 // The address probe on the ping worker: a job of two echo requests for the address, out of
-// the interface the device answered on. The worker reports each echo outcome to a target
+// the interface the device answered on. The worker reports each echo outcome to a listener
 // of this probe's own, one per job, so that the outcomes of an abandoned job are never
-// taken for those of the next; the job's end comes back to the probe on the owner window's
-// thread, as a call posted there. The worker's text lines pass on to the window unchanged
-// (WM_PING_TEXT), for its log.
+// taken for those of the next; the job's end comes back to the probe on the owner's thread,
+// as a call posted there. The job's report lines go to `log_line` there too, in order.
 //
-// Threads: Start and Abandon on the UI thread, where `done` runs too; the job's target is
-// used from the worker's thread.
+// Threads: Start and Abandon on the owner's thread, where `done` and `log_line` run too;
+// the job's listener is called on the worker's thread.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +23,10 @@ inline constexpr uint32_t kProbeCount = 2;
 
 class PingJobProbe : public AddressProbe {
  public:
-  PingJobProbe(nettools::PingJobRunner& runner,
-               std::shared_ptr<platform::NotificationTarget> owner);
+  using LineSink = std::function<void(const std::string&)>;
+  // log_line may be empty: the lines are then dropped.
+  PingJobProbe(nettools::PingJobRunner& runner, std::shared_ptr<platform::NotificationTarget> owner,
+               LineSink log_line = {});
   ~PingJobProbe() override;
 
   void Start(const std::string& target, int interface_index,
@@ -34,17 +35,18 @@ class PingJobProbe : public AddressProbe {
   bool running() const { return job_ != nullptr; }
 
  private:
-  class JobTarget;
+  class JobListener;
   // The end of job `job`, on the owner's thread: an abandoned job's end is dropped.
   void JobEnded(uintptr_t job);
 
   nettools::PingJobRunner& runner_;
   std::shared_ptr<platform::NotificationTarget> owner_;
-  std::shared_ptr<JobTarget> job_;  // the job under way; null when none
+  LineSink log_line_;
+  std::shared_ptr<JobListener> job_;  // the job under way; null when none
   std::function<void(const ProbeFindings&)> done_;
   uintptr_t next_job_ = 1;
-  // Held while the probe exists: a job's end posted to the window reaches the probe only
-  // while it does.
+  // Held while the probe exists: a job's end or line posted to the owner reaches the probe
+  // only while it does.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -40,22 +40,18 @@ uint32_t ChooseLocalAddress(const std::vector<uint32_t>& resolved,
   return 0;
 }
 
-bool DetectLocalAddress(platform::HostInfo& host, ui::OperatorOutput& out,
-                        std::array<char, 20>& text) {
+LocalAddressFound DetectLocalAddress(platform::HostInfo& host, std::array<char, 20>& text) {
   const std::vector<platform::InterfaceInfo> interfaces = host.Ipv4Interfaces();
   WriteInterfaceReport(kReportFile, interfaces);
-  if (!ReportShowsMask(ReadReportStart(kReportFile))) {
-    out.ShowMessage(kNoAddressMessage);
-    return false;
-  }
+  if (!ReportShowsMask(ReadReportStart(kReportFile))) return LocalAddressFound::kNoMask;
   const auto name = host.HostName();
-  if (!name) return false;
+  if (!name) return LocalAddressFound::kNotFound;
   const auto resolved = host.ResolveIpv4(*name);
-  if (!resolved || resolved->empty()) return false;
+  if (!resolved || resolved->empty()) return LocalAddressFound::kNotFound;
   const uint32_t address = ChooseLocalAddress(*resolved, interfaces);
-  if (address == 0) return false;
+  if (address == 0) return LocalAddressFound::kNotFound;
   std::snprintf(text.data(), text.size(), "LI=%s\n", platform::DottedQuad(address).c_str());
-  return true;
+  return LocalAddressFound::kFound;
 }
 
 }  // namespace ardvix::nettools

@@ -8,7 +8,6 @@
 
 #include "platform/host_info.h"
 #include "protocol/local_address_text.h"
-#include "ui/operator_output.h"
 
 namespace ardvix::nettools {
 
@@ -16,12 +15,16 @@ inline constexpr const char* kReportFile = "ipset.txt";
 inline constexpr size_t kReportBytesExamined = 400;
 inline constexpr const char* kNoAddressMessage = "No Search IP Find";
 
+enum class LocalAddressFound {
+  kFound,
+  kNoMask,    // the report shows no mask: the operator is told kNoAddressMessage
+  kNotFound,  // the host name gave no usable address: nothing is said
+};
+
 // Writes the interface report to ipset.txt in the current directory, checks its first 400
 // bytes for a dotted mask ("255."), then takes the PC's address from its host name. Fills
-// `text` and returns true on success; returns false and leaves `text` as it was on failure
-// (the caller has zeroed it). Only a missing mask is reported to the operator.
-bool DetectLocalAddress(platform::HostInfo& host, ui::OperatorOutput& out,
-                        std::array<char, 20>& text);
+// `text` when found; otherwise leaves it as it was (the caller has zeroed it).
+LocalAddressFound DetectLocalAddress(platform::HostInfo& host, std::array<char, 20>& text);
 
 // Whether the start of a report (its first 400 bytes are examined) shows a dotted subnet
 // mask: it holds "255.".

@@ -20,15 +20,15 @@ CPingWorker::~CPingWorker() {
 }
 
 void CPingWorker::StartJob(uint32_t count, const std::string& target,
-                           std::shared_ptr<platform::NotificationTarget> owner,
-                           int interface_index) {
+                           std::shared_ptr<PingListener> listener, int interface_index) {
   {
     std::lock_guard lock(mutex_);
     slot_.batch = false;
     slot_.batch_targets.clear();
     slot_.count = count;
     slot_.target = target;
-    slot_.owner = std::move(owner);
+    slot_.listener = std::move(listener);
+    slot_.owner = nullptr;
     slot_.interface_index = interface_index;
     slot_.batch_done = nullptr;
     job_signalled_ = true;
@@ -45,6 +45,7 @@ void CPingWorker::StartBatchProbe(const std::vector<uint32_t>& targets,
     slot_.batch_targets = targets;
     slot_.count = 0;
     slot_.target.clear();
+    slot_.listener = nullptr;
     slot_.owner = std::move(owner);
     slot_.interface_index = interface_index;
     slot_.batch_done = std::move(done);
@@ -71,7 +72,7 @@ void CPingWorker::Run() {
         if (done) done(verdicts);
       });
     } else {
-      pinger_.Ping(job.count, job.target, std::move(job.owner), job.interface_index);
+      pinger_.Ping(job.count, job.target, std::move(job.listener), job.interface_index);
     }
   }
 }

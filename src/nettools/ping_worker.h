@@ -5,7 +5,7 @@
 // thread starts in the constructor and waits for jobs; the job slot holds one job, so a
 // StartJob while a job runs makes that job run next, and two StartJob calls before the
 // worker wakes run only the later one. Destruction cuts a running job short (its
-// WM_PING_DONE still comes) and joins the thread.
+// end is still reported) and joins the thread.
 #pragma once
 
 #include <condition_variable>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "nettools/batch_probe.h"
-#include "nettools/ping_messages.h"
+#include "nettools/ping_listener.h"
 #include "nettools/pinger.h"
 #include "platform/icmp_socket.h"
 #include "platform/window.h"
@@ -30,9 +30,9 @@ class PingJobRunner {
   virtual ~PingJobRunner() = default;
   // interface_index: the PC's interface whose segment the target is probed on (0: the
   // system's routes decide), see CPinger::Ping.
+  // The job reports to `listener` on the worker's thread.
   virtual void StartJob(uint32_t count, const std::string& target,
-                        std::shared_ptr<platform::NotificationTarget> owner,
-                        int interface_index) = 0;
+                        std::shared_ptr<PingListener> listener, int interface_index) = 0;
   // A batch probe's verdicts, one per target in their order; run on the owner's thread.
   using BatchProbeDone = std::function<void(const std::vector<ProbeVerdict>&)>;
   // Probes every target together on the segment of interface_index (see BatchProbe) and
@@ -54,8 +54,8 @@ class CPingWorker : public PingJobRunner {
   CPingWorker(const CPingWorker&) = delete;
   CPingWorker& operator=(const CPingWorker&) = delete;
 
-  void StartJob(uint32_t count, const std::string& target,
-                std::shared_ptr<platform::NotificationTarget> owner, int interface_index) override;
+  void StartJob(uint32_t count, const std::string& target, std::shared_ptr<PingListener> listener,
+                int interface_index) override;
   void StartBatchProbe(const std::vector<uint32_t>& targets,
                        std::shared_ptr<platform::NotificationTarget> owner, int interface_index,
                        BatchProbeDone done) override;
@@ -66,7 +66,8 @@ class CPingWorker : public PingJobRunner {
     std::vector<uint32_t> batch_targets;
     uint32_t count = 0;
     std::string target;
-    std::shared_ptr<platform::NotificationTarget> owner;
+    std::shared_ptr<PingListener> listener;
+    std::shared_ptr<platform::NotificationTarget> owner;  // a batch probe's
     int interface_index = 0;
     BatchProbeDone batch_done;
   };

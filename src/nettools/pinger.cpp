@@ -6,7 +6,6 @@
 
 #include "nettools/address_holder_check.h"
 #include "nettools/ping_echo_request.h"
-#include "nettools/ping_messages.h"
 #include "nettools/ping_reply_parser.h"
 #include "platform/socket_error_text.h"
 
@@ -26,14 +25,14 @@ CPinger::CPinger(PingEnvironment environment, platform::StopEvent& stop)
     : env_(environment), stop_(stop) {}
 
 void CPinger::Ping(uint32_t count, const std::string& target,
-                   std::shared_ptr<platform::NotificationTarget> owner, int interface_index) {
-  owner_ = std::move(owner);
+                   std::shared_ptr<PingListener> listener, int interface_index) {
+  listener_ = std::move(listener);
   job_requests_.clear();
 
   platform::IcmpOpenResult opened = env_.sockets->Open();
   if (!opened.socket) {
     ReportSocketError("socket()", opened.error_code);
-    PostDone(kPingDoneEndedEarly);
+    ReportDone(PingJobEnd::kEndedEarly);
     return;
   }
   platform::IcmpSocket& socket = *opened.socket;
@@ -44,16 +43,16 @@ void CPinger::Ping(uint32_t count, const std::string& target,
   const auto addresses = env_.host->ResolveIpv4(target);
   if (!addresses || addresses->empty()) {
     std::string line = Format("Host not found: %s", target.c_str());
-    SendOutcome(WM_PING_NOHOST);
-    PostLine(kPingLineError, std::move(line));
-    PostDone(kPingDoneEndedEarly);
+    ReportOutcome(PingOutcome::kNoHost);
+    ReportLine(PingLineKind::kError, std::move(line));
+    ReportDone(PingJobEnd::kEndedEarly);
     close_socket();
     return;
   }
   const uint32_t destination = addresses->front();
   const std::string dotted = platform::DottedQuad(destination);
-  PostLine(kPingLineOpening, Format("Pinging %s [%s] with %d bytes of data:", target.c_str(),
-                                    dotted.c_str(), kEchoDataBytes));
+  ReportLine(PingLineKind::kOpening, Format("Pinging %s [%s] with %d bytes of data:",
+                                            target.c_str(), dotted.c_str(), kEchoDataBytes));
 
   const int link = ProbeInterface(interface_index);
   AddressHolderCheck holder(env_.arp_probes, env_.neighbours, link, destination);
@@ -74,17 +73,17 @@ void CPinger::Ping(uint32_t count, const std::string& target,
     if (*end == CycleEnd::kWaitFailed) break;
     if (*end == CycleEnd::kAnswered) {
       ++answered;
-      SendOutcome(WM_PING_REPLY);
-      PostLine(kPingLineReply,
-               Format("Reply[%d] from: %s: bytes=%d time=%ldms TTL=%d", static_cast<int>(cycle),
-                      platform::DottedQuad(answer.datagram.source).c_str(), kEchoDataBytes,
-                      answer.round_trip_ms, answer.ttl));
+      ReportOutcome(PingOutcome::kReply);
+      ReportLine(PingLineKind::kReply,
+                 Format("Reply[%d] from: %s: bytes=%d time=%ldms TTL=%d", static_cast<int>(cycle),
+                        platform::DottedQuad(answer.datagram.source).c_str(), kEchoDataBytes,
+                        answer.round_trip_ms, answer.ttl));
     } else if (*end == CycleEnd::kTimedOut && sent) {
       // Without a request on the wire an empty wait proves nothing about the address,
       // so a failed send never counts as a time-out (which would call the address free).
       ++timed_out;
-      SendOutcome(WM_PING_TIMEOUT);
-      PostLine(kPingLineTimeout, "Request timed out");
+      ReportOutcome(PingOutcome::kTimeout);
+      ReportLine(PingLineKind::kTimeout, "Request timed out");
     }
   }
 
@@ -92,11 +91,11 @@ void CPinger::Ping(uint32_t count, const std::string& target,
   // echo reply. (With no time-out there is nothing to overturn.)
   if (!stopped && answered == 0 && timed_out > 0 &&
       holder.HostHoldsAddress(env_.clock->TickCountMs() - probe_start_ms)) {
-    SendOutcome(WM_PING_REPLY);
-    PostLine(kPingLineReply,
-             Format("Reply from: %s: answered ARP, ignores echo requests", dotted.c_str()));
+    ReportOutcome(PingOutcome::kReply);
+    ReportLine(PingLineKind::kReply,
+               Format("Reply from: %s: answered ARP, ignores echo requests", dotted.c_str()));
   }
-  PostDone(kPingDoneCyclesRun);
+  ReportDone(PingJobEnd::kCyclesRun);
   close_socket();
 }
 
@@ -154,7 +153,8 @@ ReceivedEcho CPinger::ReceiveEchoReply(platform::IcmpSocket& socket, uint32_t de
 }
 
 void CPinger::ReportSocketError(const char* operation, long code) {
-  PostLine(kPingLineError, std::string(operation) + " - " + platform::SocketErrorText(code));
+  ReportLine(PingLineKind::kError,
+             std::string(operation) + " - " + platform::SocketErrorText(code));
 }
 
 std::optional<CPinger::CycleEnd> CPinger::PauseReading(platform::IcmpSocket& socket,
@@ -208,14 +208,12 @@ int CPinger::ProbeInterface(int given) const {
   return candidates.size() == 1 ? *candidates.begin() : 0;
 }
 
-void CPinger::SendOutcome(uint32_t code) { owner_->Send(platform::Notification{code, 0, 0, {}}); }
+void CPinger::ReportOutcome(PingOutcome outcome) { listener_->OnOutcome(outcome); }
 
-void CPinger::PostLine(uintptr_t kind, std::string line) {
-  owner_->Post(platform::Notification{WM_PING_TEXT, kind, 0, std::move(line)});
+void CPinger::ReportLine(PingLineKind kind, std::string line) {
+  listener_->OnLine(kind, std::move(line));
 }
 
-void CPinger::PostDone(intptr_t result) {
-  owner_->Post(platform::Notification{WM_PING_DONE, 0, result, {}});
-}
+void CPinger::ReportDone(PingJobEnd end) { listener_->OnDone(end); }
 
 }  // namespace ardvix::nettools

@@ -1,7 +1,6 @@
 // CPinger: the ICMP echo engine that probes whether an address is in use. One job sends
 // `count` echo requests, each followed by a pause and a wait for its answer, and reports
-// every outcome to the owner window: the outcome synchronously (Send), then its line
-// queued (Post), and exactly one WM_PING_DONE at the end (see ping_messages.h).
+// to the job's listener every outcome, then its line, and exactly one end (ping_listener.h).
 //
 // Only a real answer counts: an echo reply from the probed address to one of this job's
 // requests. ICMP errors, other programs' replies and anything malformed are skipped and
@@ -19,7 +18,7 @@
 //
 // Threads: a CPinger runs on one thread (the ping worker's). Its counters and buffers are
 // its own, so two engines never share state. `stop` may be signalled from any thread; the
-// job then ends at once (pause and wait are cut short) and still posts its WM_PING_DONE.
+// job then ends at once (pause and wait are cut short) and still reports its end.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +28,11 @@
 #include <vector>
 
 #include "nettools/neighbour_table.h"
+#include "nettools/ping_listener.h"
 #include "platform/arp_probe.h"
 #include "platform/clock.h"
 #include "platform/host_info.h"
 #include "platform/icmp_socket.h"
-#include "platform/window.h"
 
 namespace ardvix::nettools {
 
@@ -61,8 +60,8 @@ class CPinger {
   CPinger(PingEnvironment environment, platform::StopEvent& stop);
 
   // interface_index: the PC's interface whose segment the target is on; 0 when not known.
-  void Ping(uint32_t count, const std::string& target,
-            std::shared_ptr<platform::NotificationTarget> owner, int interface_index);
+  void Ping(uint32_t count, const std::string& target, std::shared_ptr<PingListener> listener,
+            int interface_index);
 
   // Builds and sends the next request of the run; a failure is reported as "sendto()".
   platform::IcmpSendResult SendEchoRequest(platform::IcmpSocket& socket, uint32_t destination,
@@ -72,7 +71,7 @@ class CPinger {
   // Reads one datagram and decides whether it answers this job's requests to destination.
   // A failed read is reported as "recvfrom()".
   ReceivedEcho ReceiveEchoReply(platform::IcmpSocket& socket, uint32_t destination);
-  // Posts "<operation> - <the system's name of the error>" as an error line.
+  // Reports "<operation> - <the system's name of the error>" as an error line.
   void ReportSocketError(const char* operation, long code);
 
  private:
@@ -93,13 +92,13 @@ class CPinger {
                        uint32_t limit_ms);
   // The interface of the job: the one given, else the PC's only one (0: none).
   int ProbeInterface(int given) const;
-  void SendOutcome(uint32_t code);
-  void PostLine(uintptr_t kind, std::string line);
-  void PostDone(intptr_t result);
+  void ReportOutcome(PingOutcome outcome);
+  void ReportLine(PingLineKind kind, std::string line);
+  void ReportDone(PingJobEnd end);
 
   PingEnvironment env_;
   platform::StopEvent& stop_;
-  std::shared_ptr<platform::NotificationTarget> owner_;
+  std::shared_ptr<PingListener> listener_;
   // Both counters run over the whole life of the engine, across jobs, from 1.
   uint16_t next_identifier_ = 1;
   uint16_t next_sequence_ = 1;

@@ -61,6 +61,13 @@ class NotificationTarget {
     n.call = std::move(call);
     Post(std::move(n));
   }
+  // Runs a call on the window's thread now, as Send runs a notification: nothing runs once
+  // the window is gone.
+  void SendCall(std::function<void()> call) {
+    Notification n;
+    n.call = std::move(call);
+    Send(n);
+  }
 };
 
 // An item of a list's row menu or of the window's own menu (see Window::SetListRowMenu and

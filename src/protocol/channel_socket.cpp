@@ -1,7 +1,6 @@
 #include "protocol/channel_socket.h"
 
 #include "protocol/command_datagram.h"
-#include "ui/notifications.h"
 
 namespace ardvix::protocol {
 
@@ -34,13 +33,11 @@ void ChannelSocket::Close() {
   needs_create_ = true;
 }
 
-void ChannelSocket::OnReceive() { Report(notification()); }
-
-void ChannelSocket::Report(uint32_t code) {
-  // Keep the owner alive across the handler, which may replace it.
-  if (auto owner = owner_) owner->Send(platform::Notification{code, 0, 0, {}});
+void ChannelSocket::OnReceive() {
+  // Keep the owner and the handler alive across the call, which may replace them.
+  auto owner = owner_;
+  auto on_readable = on_readable_;
+  if (owner && on_readable) owner->SendCall(std::move(on_readable));
 }
-
-uint32_t CBroadcastSocket::notification() const { return ui::WM_BROADCAST_RECEIVE; }
 
 }  // namespace ardvix::protocol

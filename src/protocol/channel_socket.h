@@ -1,12 +1,14 @@
 // A channel: one UDP socket for one kind of request, its needs-create flag and the window
-// it reports to. A set flag means the next send creates a new socket (with a new local
-// port); answers still on their way to the old port are then lost, as intended.
+// it reports to (a datagram waiting runs the window's readable handler on its thread). A set flag
+// means the next send creates a new socket (with a new local port); answers still on their way to
+// the old port are then lost, as intended.
 //
 // Threads: UI thread only. The readable callback runs from the event loop; closing the
 // channel from inside it is safe (the platform socket object lives as long as the channel).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,11 +21,17 @@ namespace ardvix::protocol {
 class ChannelSocket {
  public:
   explicit ChannelSocket(platform::UdpSocketFactory& factory);
-  virtual ~ChannelSocket();  // closes the socket if it is open
+  ~ChannelSocket();  // closes the socket if it is open
   ChannelSocket(const ChannelSocket&) = delete;
   ChannelSocket& operator=(const ChannelSocket&) = delete;
 
-  void SetOwner(std::shared_ptr<platform::NotificationTarget> owner) { owner_ = std::move(owner); }
+  // While a datagram waits, on_readable runs as a call sent to owner: on the owner's thread,
+  // and never once the owner is gone.
+  void SetReadableHandler(std::shared_ptr<platform::NotificationTarget> owner,
+                          std::function<void()> on_readable) {
+    owner_ = std::move(owner);
+    on_readable_ = std::move(on_readable);
+  }
 
   // If the needs-create flag is set: closes a socket the channel may still hold, creates a
   // new one and clears the flag (also when the creation failed).
@@ -44,15 +52,12 @@ class ChannelSocket {
   bool is_open() const { return socket_->IsOpen(); }
   uint16_t local_port() const { return socket_->LocalPort(); }
 
- protected:
-  // Called while a datagram waits. The default reports the channel's notification.
-  virtual void OnReceive();
-  virtual uint32_t notification() const = 0;
-  void Report(uint32_t code);
-
  private:
+  void OnReceive();
+
   std::unique_ptr<platform::UdpSocket> socket_;
   std::shared_ptr<platform::NotificationTarget> owner_;
+  std::function<void()> on_readable_;
   bool needs_create_ = true;
 };
 
@@ -60,9 +65,6 @@ class ChannelSocket {
 class CBroadcastSocket : public ChannelSocket {
  public:
   using ChannelSocket::ChannelSocket;
-
- protected:
-  uint32_t notification() const override;
 };
 
 }  // namespace ardvix::protocol

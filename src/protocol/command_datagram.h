@@ -14,6 +14,10 @@ inline constexpr uint16_t DEVICE_PORT = 7005;
 inline constexpr const char* kBroadcastAddress = "255.255.255.255";
 inline constexpr size_t kFrameLength = 300;
 inline constexpr size_t kPwconfirmFrameLength = 60;
+// A device password is at most this many bytes of CP949, the device's code page: an ASCII
+// letter is one byte, a Hangul syllable two. With the longest MAC and ID texts a device
+// announces, "pwconfirm" then still fits its 60 bytes.
+inline constexpr int kPasswordMaxBytes = 10;
 inline constexpr size_t kCommandWordLength = 9;
 
 inline constexpr std::string_view kCmdDiscover = "cryptomac";

@@ -4,7 +4,7 @@
 
 namespace ardvix::window {
 
-std::optional<std::string> DevicePassword(const std::string& typed, ui::OperatorOutput& out) {
+std::optional<std::string> DevicePassword(const std::string& typed, OperatorOutput& out) {
   auto bytes = platform::Utf8ToCp949(typed);
   if (!bytes) out.ShowMessage(kUnsendablePassword);
   return bytes;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/operator_output.h"
+#include "window/operator_output.h"
 
 namespace ardvix::window {
 
@@ -13,6 +13,6 @@ inline constexpr const char* kUnsendablePassword =
 
 // The typed text (UTF-8) in CP949 bytes. When a character has no CP949 form, shows
 // kUnsendablePassword and gives nullopt: nothing is to be sent.
-std::optional<std::string> DevicePassword(const std::string& typed, ui::OperatorOutput& out);
+std::optional<std::string> DevicePassword(const std::string& typed, OperatorOutput& out);
 
 }  // namespace ardvix::window

@@ -13,7 +13,7 @@
 
 #include "discovery/device_list.h"
 #include "platform/window.h"
-#include "ui/operator_output.h"
+#include "window/operator_output.h"
 
 namespace ardvix::window {
 
@@ -36,8 +36,8 @@ class DeviceRowMenu {
   // What "Ping" does with the row's address (a dotted quad) and interface.
   std::function<void(const std::string& address, int interface_index)> on_ping;
 
-  DeviceRowMenu(platform::Window& window, ui::OperatorOutput& out,
-                const discovery::DeviceList& list, int list_id)
+  DeviceRowMenu(platform::Window& window, OperatorOutput& out, const discovery::DeviceList& list,
+                int list_id)
       : window_(window), out_(out), list_(list), list_id_(list_id) {}
 
   // Gives the list its menu.
@@ -54,7 +54,7 @@ class DeviceRowMenu {
   void CopySelectedRows();
 
   platform::Window& window_;
-  ui::OperatorOutput& out_;
+  OperatorOutput& out_;
   const discovery::DeviceList& list_;
   int list_id_;
 };

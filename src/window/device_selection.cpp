@@ -1,11 +1,9 @@
 #include "window/device_selection.h"
 
-#include "ui/control_ids.h"
 #include "window/address_text.h"
+#include "window/control_ids.h"
 
 namespace ardvix::window {
-
-using namespace ui;  // control ids, the main window's state
 
 namespace {
 constexpr const char* kSelectAgain = "다시 선택하십시요";

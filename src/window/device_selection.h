@@ -4,14 +4,14 @@
 #pragma once
 
 #include "discovery/device_list.h"
-#include "ui/main_window_state.h"
+#include "window/main_window_state.h"
 
 namespace ardvix::window {
 
 class DeviceSelection {
  public:
   // Works on the main window's state and its device list; owns neither.
-  DeviceSelection(ui::MainWindowState& state, discovery::DeviceList& list)
+  DeviceSelection(MainWindowState& state, discovery::DeviceList& list)
       : state_(state), list_(list) {}
 
   void OnListClick();
@@ -24,7 +24,7 @@ class DeviceSelection {
   void EnableDeviceCommands(bool enable);
   void EnableAddressFields(bool enable);
 
-  ui::MainWindowState& state_;
+  MainWindowState& state_;
   discovery::DeviceList& list_;
 };
 

@@ -6,13 +6,11 @@
 #include "platform/arp_cache_flush.h"
 #include "platform/text_codec.h"
 #include "protocol/answer_datagram.h"
-#include "protocol/failed_receive.h"
 #include "protocol/visible_text.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
+#include "window/failed_receive_boxes.h"
 
 namespace ardvix::window {
-
-using namespace ui;  // control and timer ids
 
 namespace {
 constexpr const char* kNoLocalAddress =
@@ -21,7 +19,7 @@ constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
 constexpr const char* kBroadcasting = "Broadcasting .....";
 }  // namespace
 
-DiscoveryFlow::DiscoveryFlow(ui::MainWindowState& state, discovery::DeviceList& list,
+DiscoveryFlow::DiscoveryFlow(MainWindowState& state, discovery::DeviceList& list,
                              std::unique_ptr<discovery::OnvifProbe> onvif)
     : state_(state), list_(list), onvif_(std::move(onvif)) {}
 
@@ -116,8 +114,8 @@ void DiscoveryFlow::OnBroadcastReceive() {
   if (!r.ok()) {
     // The operator is asked to restart broadcasting: let them.
     state_.window->EnableControl(IDC_IP_FIND, true);
-    protocol::HandleFailedReceive(r, state_.receive_buffer, protocol::DiscoveryReceiveMessages(),
-                                  state_.broadcast_socket, *state_.out);
+    HandleFailedReceive(r, state_.receive_buffer, protocol::DiscoveryReceiveMessages(),
+                        state_.broadcast_socket, *state_.out);
     return;
   }
   settling_.OnAnswer();

@@ -24,7 +24,7 @@
 #include "discovery/answer_settling.h"
 #include "discovery/device_list.h"
 #include "discovery/onvif_probe.h"
-#include "ui/main_window_state.h"
+#include "window/main_window_state.h"
 
 namespace ardvix::window {
 
@@ -44,7 +44,7 @@ class DiscoveryFlow {
  public:
   // Works on the main window's state and its device list; owns neither. onvif: the
   // WS-Discovery probe, null for none.
-  DiscoveryFlow(ui::MainWindowState& state, discovery::DeviceList& list,
+  DiscoveryFlow(MainWindowState& state, discovery::DeviceList& list,
                 std::unique_ptr<discovery::OnvifProbe> onvif = nullptr);
   ~DiscoveryFlow();
 
@@ -76,11 +76,11 @@ class DiscoveryFlow {
   // there (a flow's message is not overwritten) or nothing is listed.
   void ShowCount();
 
-  ui::MainWindowState& state_;
+  MainWindowState& state_;
   discovery::DeviceList& list_;
   std::unique_ptr<discovery::OnvifProbe> onvif_;
   bool lookup_timer_running_ = false;   // TIMER_ONVIF_LOOKUP is set
-  ui::FrameBuffer request_{};           // the bytes of this press's request, for every copy
+  FrameBuffer request_{};               // the bytes of this press's request, for every copy
   int copies_left_ = 0;                 // copies still to send
   discovery::AnswerSettling settling_;  // whether the answers after the last copy have stopped
   bool settled_ = false;                // the last copy's answers are in: the count is shown

@@ -1,6 +1,5 @@
 #include "window/find_ip_dlg.h"
 
-#include "ui/notifications.h"
 #include "window/find_ip_template.h"
 
 namespace ardvix::window {
@@ -9,7 +8,11 @@ int CFindIpDlg::DoModal(platform::UiBackend& ui, platform::Window* parent) {
   return RunDialog(ui, FindIpTemplate(), parent);
 }
 
-void CFindIpDlg::OnWindowCreated() { channel_.SetOwner(wnd().notification_target()); }
+void CFindIpDlg::OnWindowCreated() {
+  // Answers are not used, but each one is read: a datagram left waiting would keep the
+  // socket readable and the event loop would call back for it without end.
+  channel_.SetReadableHandler(wnd().notification_target(), [this] { channel_.Receive(discard_); });
+}
 
 void CFindIpDlg::OnInitDialog() {
   for (size_t i = 0; i < mac_groups_.size(); ++i) {
@@ -26,12 +29,6 @@ void CFindIpDlg::OnControlCommand(int control_id) {
 void CFindIpDlg::OnSend() {
   protocol::BuildFrame(frame_, protocol::kCmdFindByMac);
   channel_.SendCommand(frame_);
-}
-
-void CFindIpDlg::OnNotification(const platform::Notification& n) {
-  // Answers are not used, but each one is read: a datagram left waiting would keep the
-  // socket readable and the event loop would call back for it without end.
-  if (n.code == ui::WM_BROADCAST_RECEIVE) channel_.Receive(discard_);
 }
 
 }  // namespace ardvix::window

@@ -11,11 +11,11 @@
 #include "platform/window.h"
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
-#include "ui/dialog_base.h"
+#include "window/dialog_base.h"
 
 namespace ardvix::window {
 
-class CFindIpDlg : public ui::DialogBase {
+class CFindIpDlg : public DialogBase {
  public:
   explicit CFindIpDlg(platform::UdpSocketFactory& udp) : channel_(udp) {}
 
@@ -26,7 +26,6 @@ class CFindIpDlg : public ui::DialogBase {
   void OnWindowCreated() override;
   void OnInitDialog() override;
   void OnControlCommand(int control_id) override;
-  void OnNotification(const platform::Notification& n) override;
 
  private:
   void OnSend();

@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "nettools/local_address.h"
-#include "nettools/ping_messages.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
 #include "site/address_rule.h"
-#include "ui/control_ids.h"
-#include "ui/notifications.h"
 #include "window/app_icon.h"
+#include "window/control_ids.h"
 #include "window/device_list_columns.h"
 #include "window/find_ip_dlg.h"
 #include "window/info_boxes.h"
@@ -20,8 +18,6 @@
 #include "window/window_commands.h"
 
 namespace ardvix::window {
-
-using namespace ui;  // control ids, the main window's state
 
 namespace {
 constexpr const char* kAboutMenuText = "Zell 정보(&A)...";
@@ -47,7 +43,8 @@ int CFinderDlg::DoModal() { return RunDialog(*services_.ui, MainWindowTemplate()
 
 void CFinderDlg::OnWindowCreated() {
   CreateFlows();
-  state_.broadcast_socket.SetOwner(wnd().notification_target());
+  state_.broadcast_socket.SetReadableHandler(wnd().notification_target(),
+                                             [this] { discovery_->OnBroadcastReceive(); });
 }
 
 void CFinderDlg::CreateFlows() {
@@ -83,7 +80,10 @@ void CFinderDlg::CreateFlows() {
   };
 
   exchange_timers_ = std::make_unique<platform::WindowTimers>(w, *services_.clock, TIMER_EXCHANGE);
-  probe_ = std::make_unique<exchange::PingJobProbe>(*ping_worker_, w.notification_target());
+  // The probe's lines go to the log, where they help to explain its verdict.
+  probe_ = std::make_unique<exchange::PingJobProbe>(
+      *ping_worker_, w.notification_target(),
+      [this](const std::string& line) { AppendLine(line); });
   change_engine_ =
       std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_, probe_.get());
   video_engine_ = std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_);
@@ -124,7 +124,10 @@ void CFinderDlg::OnInitDialog() {
 
   state_.address_mode = AddressMode::kStatic;
   protocol::LocalAddress& local = state_.local_address;
-  nettools::DetectLocalAddress(*services_.host, *this, local.text);
+  if (nettools::DetectLocalAddress(*services_.host, local.text) ==
+      nettools::LocalAddressFound::kNoMask) {
+    ShowMessage(nettools::kNoAddressMessage);
+  }
   local.length = static_cast<int>(std::strlen(local.text.data()));
 
   SetStatus("Broadcasting standby.....");
@@ -147,7 +150,7 @@ void CFinderDlg::LoadDataExchange() {
   mac_box_.Show(w, state_.device.mac);
   id_box_.Show(w, state_.device.id);
   w.SetText(IDC_PASSWORD, state_.device.password);
-  w.SetTextLengthLimit(IDC_PASSWORD, kPasswordMaxBytes, platform::Cp949Length);
+  w.SetTextLengthLimit(IDC_PASSWORD, protocol::kPasswordMaxBytes, platform::Cp949Length);
 }
 
 void CFinderDlg::SaveDataExchange() {
@@ -280,20 +283,6 @@ void CFinderDlg::OnTimer(int timer_id) {
   if (timer_id == TIMER_DISCOVERY_REPEAT) discovery_->OnRepeatTimer();
   if (timer_id == TIMER_ONVIF_LOOKUP) discovery_->OnLookupTimer();
   if (exchange_timers_) exchange_timers_->OnTimer(timer_id);
-}
-
-void CFinderDlg::OnNotification(const platform::Notification& n) {
-  switch (n.code) {
-    case ui::WM_BROADCAST_RECEIVE:
-      discovery_->OnBroadcastReceive();
-      break;
-    case nettools::WM_PING_TEXT:
-      // The probe's lines go to the log, where they help to explain its verdict.
-      AppendLine(n.text);
-      break;
-    default:
-      break;
-  }
 }
 
 void CFinderDlg::OnDestroy() {

@@ -1,12 +1,10 @@
 #include "window/info_box_templates.h"
 
 #include "platform/window.h"
-#include "ui/control_ids.h"
 #include "window/app_icon.h"
+#include "window/control_ids.h"
 
 namespace ardvix::window {
-
-using namespace ui;  // control ids, the main window's state
 
 using platform::ControlKind;
 using namespace platform;  // style bits

@@ -3,17 +3,17 @@
 #pragma once
 
 #include "platform/window.h"
-#include "ui/dialog_base.h"
+#include "window/dialog_base.h"
 
 namespace ardvix::window {
 
-class CAboutDlg : public ui::DialogBase {
+class CAboutDlg : public DialogBase {
  public:
   // Runs the box modally over parent; OK, Escape and the close box end it.
   int DoModal(platform::UiBackend& ui, platform::Window* parent);
 };
 
-class CHelpDlg : public ui::DialogBase {
+class CHelpDlg : public DialogBase {
  public:
   int DoModal(platform::UiBackend& ui, platform::Window* parent);
 };

@@ -1,10 +1,8 @@
 #include "window/main_window_template.h"
 
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 
 namespace ardvix::window {
-
-using namespace ui;  // control ids, the main window's state
 
 using platform::ControlKind;
 using namespace platform;  // style bits

@@ -7,12 +7,10 @@
 #include "platform/arp_cache_flush.h"
 #include "platform/host_info.h"
 #include "site/readdress_plan.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window/device_password.h"
 
 namespace ardvix::window {
-
-using namespace ui;  // control ids, the main window's state
 
 namespace {
 constexpr const char* kChanging = "IP Address Changing.....";

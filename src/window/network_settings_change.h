@@ -18,8 +18,8 @@
 #include "exchange/exchange_engine.h"
 #include "exchange/operation.h"
 #include "platform/window.h"
-#include "ui/main_window_state.h"
 #include "window/discovery_flow.h"
+#include "window/main_window_state.h"
 #include "window/settings_check.h"
 
 namespace ardvix::window {
@@ -28,7 +28,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
  public:
   // Works on the main window's state, its device list and discovery flow; engine runs the
   // operation. Owns none of them. settings_check: the address rule static settings must pass.
-  NetworkSettingsChange(ui::MainWindowState& state, discovery::DeviceList& list,
+  NetworkSettingsChange(MainWindowState& state, discovery::DeviceList& list,
                         DiscoveryFlow& discovery, exchange::ExchangeEngine& engine,
                         StaticSettingsCheck settings_check)
       : state_(state),
@@ -53,7 +53,7 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
   void OnForeignAnswer(size_t operation) override;
   void OnResult(size_t operation, const exchange::Outcome& outcome) override;
 
-  ui::MainWindowState& state_;
+  MainWindowState& state_;
   discovery::DeviceList& list_;
   DiscoveryFlow& discovery_;
   exchange::ExchangeEngine& engine_;

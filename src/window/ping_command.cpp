@@ -2,12 +2,12 @@
 
 #include "platform/arp_cache_flush.h"
 #include "platform/ping_command_line.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 
 namespace ardvix::window {
 
 void PingCommand::Run(int interface_index) {
-  RunFor(window_.GetIpAddress(ui::IDC_IP_ADDRESS), interface_index);
+  RunFor(window_.GetIpAddress(IDC_IP_ADDRESS), interface_index);
 }
 
 void PingCommand::RunFor(const platform::IpAddressParts& p, int interface_index) {

@@ -12,14 +12,14 @@
 #include "platform/command_interpreter.h"
 #include "platform/host_info.h"
 #include "platform/window.h"
-#include "ui/operator_output.h"
+#include "window/operator_output.h"
 
 namespace ardvix::window {
 
 class PingCommand {
  public:
-  PingCommand(platform::Window& window, ui::OperatorOutput& out,
-              platform::CommandInterpreter& shell, platform::HostInfo& host)
+  PingCommand(platform::Window& window, OperatorOutput& out, platform::CommandInterpreter& shell,
+              platform::HostInfo& host)
       : window_(window), out_(out), shell_(shell), host_(host) {}
 
   // interface_index: the PC's interface the selected device answered on (0: not known).
@@ -29,7 +29,7 @@ class PingCommand {
 
  private:
   platform::Window& window_;
-  ui::OperatorOutput& out_;
+  OperatorOutput& out_;
   platform::CommandInterpreter& shell_;
   platform::HostInfo& host_;
   std::string command_text_;

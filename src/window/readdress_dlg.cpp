@@ -9,15 +9,15 @@
 
 #include "discovery/heard_addresses.h"
 #include "nettools/batch_probe.h"
-#include "nettools/ping_messages.h"
 #include "platform/arp_cache_flush.h"
 #include "platform/file_open.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
+#include "protocol/command_datagram.h"
 #include "protocol/device_record.h"
 #include "protocol/visible_text.h"
 #include "site/readdress_plan.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window/readdress_template.h"
 
 namespace ardvix::window {
@@ -72,7 +72,7 @@ void CReaddressDlg::OnInitDialog() {
   w.InsertColumn(IDC_RA_RESULTS, kRaNewColumn, "New IP Address", 110);
   w.InsertColumn(IDC_RA_RESULTS, kRaResultColumn, "Result", 150);
   w.SetListFullRowSelect(IDC_RA_RESULTS, true, true);
-  w.SetTextLengthLimit(IDC_RA_PASSWORD, ui::kPasswordMaxBytes, platform::Cp949Length);
+  w.SetTextLengthLimit(IDC_RA_PASSWORD, protocol::kPasswordMaxBytes, platform::Cp949Length);
   for (const ReaddressCamera& camera : c_.cameras) {
     site::ReaddressResultRow row{platform::Cp949ToUtf8(camera.mac),
                                  platform::Cp949ToUtf8(camera.address), "", ""};

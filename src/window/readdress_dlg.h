@@ -36,7 +36,7 @@
 #include "site/readdress_batch.h"
 #include "site/readdress_csv.h"
 #include "site/site_plan.h"
-#include "ui/dialog_base.h"
+#include "window/dialog_base.h"
 #include "window/settings_check.h"
 
 namespace ardvix::window {
@@ -67,7 +67,7 @@ struct ReaddressContext {
   exchange::Timings timings;
 };
 
-class CReaddressDlg : public ui::DialogBase {
+class CReaddressDlg : public DialogBase {
  public:
   explicit CReaddressDlg(ReaddressContext context) : c_(std::move(context)) {}
   int DoModal(platform::Window* parent);

@@ -45,7 +45,7 @@ std::string SavedListLine(const std::string& stamp, const std::array<std::string
 }
 
 void SaveDeviceList(const discovery::DeviceList& list, const platform::Clock& clock,
-                    ui::OperatorOutput& out) {
+                    OperatorOutput& out) {
   const std::string stamp = SaveTimeStamp(clock.LocalTimeNow());
   AppendFile file(kSavedListFile);
   if (!file.ok()) {

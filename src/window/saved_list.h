@@ -8,7 +8,7 @@
 
 #include "discovery/device_list.h"
 #include "platform/clock.h"
-#include "ui/operator_output.h"
+#include "window/operator_output.h"
 
 namespace ardvix::window {
 
@@ -29,6 +29,6 @@ std::string SavedListLine(const std::string& stamp, const std::array<std::string
 // list, or a file that cannot be opened or written, is reported in a message box; a failed
 // write leaves the file as it was.
 void SaveDeviceList(const discovery::DeviceList& list, const platform::Clock& clock,
-                    ui::OperatorOutput& out);
+                    OperatorOutput& out);
 
 }  // namespace ardvix::window

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/window.h"
-#include "ui/dialog_base.h"
+#include "window/dialog_base.h"
 
 namespace ardvix::window {
 
@@ -18,7 +18,7 @@ struct VideoSelection {
   int quality = 0;
 };
 
-class CVideoSetDlg : public ui::DialogBase {
+class CVideoSetDlg : public DialogBase {
  public:
   // Runs the dialog modally over parent (may be null); returns kIdOk for "Send", kIdCancel
   // for "Cancel" or closing it.

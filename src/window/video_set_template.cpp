@@ -1,13 +1,12 @@
 #include "window/video_set_template.h"
 
 #include "platform/window.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 
 namespace ardvix::window {
 
 using platform::ControlKind;
 using namespace platform;  // style bits
-using namespace ui;        // dialog ids
 
 const DialogTemplate& VideoSetTemplate() {
   static const DialogTemplate t = [] {

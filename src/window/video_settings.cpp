@@ -1,13 +1,10 @@
 #include "window/video_settings.h"
 
 #include "discovery/heard_addresses.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window/device_password.h"
 
 namespace ardvix::window {
-
-using ui::IDC_PASSWORD;
-using ui::IDC_VIDEO_SET;
 
 namespace {
 constexpr const char* kFrameRateValues[kFrameRateItems] = {"256192", "192144"};

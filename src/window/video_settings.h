@@ -9,7 +9,7 @@
 
 #include "exchange/exchange_engine.h"
 #include "platform/window.h"
-#include "ui/main_window_state.h"
+#include "window/main_window_state.h"
 #include "window/video_set_dlg.h"
 
 namespace ardvix::window {
@@ -21,8 +21,7 @@ class VideoSettings : private exchange::ExchangeListener {
  public:
   // Works on the main window's state; ui runs the dialog over the main window; engine runs
   // the request. Owns none of them.
-  VideoSettings(ui::MainWindowState& state, platform::UiBackend& ui,
-                exchange::ExchangeEngine& engine)
+  VideoSettings(MainWindowState& state, platform::UiBackend& ui, exchange::ExchangeEngine& engine)
       : state_(state), ui_(ui), engine_(engine) {}
 
   // Button 1025.
@@ -35,7 +34,7 @@ class VideoSettings : private exchange::ExchangeListener {
   void OnForeignAnswer(size_t operation) override;
   void OnResult(size_t operation, const exchange::Outcome& outcome) override;
 
-  ui::MainWindowState& state_;
+  MainWindowState& state_;
   platform::UiBackend& ui_;
   exchange::ExchangeEngine& engine_;
   VideoSelection selection_;                // what the last "Send" chose

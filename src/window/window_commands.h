@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "platform/window.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 
 namespace ardvix::window {
 
 inline std::vector<platform::ListMenuItem> HiddenButtonMenuItems() {
-  return {{ui::IDC_VIDEO_SET, "&Video settings...", "", ui::IDC_VIDEO_SET},
-          {ui::IDC_FIND_CAM, "&Find by MAC...", "", ui::IDC_FIND_CAM},
-          {ui::IDC_SAVE, "Save &list", "", ui::IDC_SAVE},
-          {ui::IDC_HELP, "&Help", "", ui::IDC_HELP}};
+  return {{IDC_VIDEO_SET, "&Video settings...", "", IDC_VIDEO_SET},
+          {IDC_FIND_CAM, "&Find by MAC...", "", IDC_FIND_CAM},
+          {IDC_SAVE, "Save &list", "", IDC_SAVE},
+          {IDC_HELP, "&Help", "", IDC_HELP}};
 }
 
 inline bool IsHiddenButtonCommand(int command) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "nettools/ping_messages.h"
+#include "nettools/ping_listener.h"
 #include "support/announcement.h"
 #include "window/device_password.h"
 #include "window/video_set_template.h"
@@ -15,7 +15,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kMac = "00:11:22:33:44:01";
@@ -84,7 +83,7 @@ TEST_P(DeviceIdTest, ListShowsTheIdDecodedAndEveryRequestCarriesItsBytes) {
               Frame("pwconfirmMAC" + std::string(kMac) + c.id_bytes + "=1234=", 60));
 
     AnswerCredential("OK");
-    pinger().Finish({nettools::WM_PING_TIMEOUT, nettools::WM_PING_TIMEOUT});
+    pinger().Finish({nettools::PingOutcome::kTimeout, nettools::PingOutcome::kTimeout});
     env.backend.Pump();
     EXPECT_EQ(SentWord("ipaddrset").size(), 1u);
 

@@ -9,7 +9,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 using namespace discovery;  // the Find IP dialog's ids
 
 std::vector<uint8_t> IpadrfindFrame() {

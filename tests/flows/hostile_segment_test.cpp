@@ -16,7 +16,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kOtherPc = "LI=192.168.0.77\n";
@@ -210,7 +209,7 @@ TEST_F(HostileSegmentTest, SettingsAnswerBurstGivesOneNoticeThenTheDevicesVerdic
     w.Click(IDC_IP_CHANGE);
     env.network.Deliver(SentWord("pwconfirm").at(0).local_port, Bytes("OK"), "10.1.1.21", 7005);
     env.backend.Pump();
-    pinger().Finish({nettools::WM_PING_TIMEOUT, nettools::WM_PING_TIMEOUT});
+    pinger().Finish({nettools::PingOutcome::kTimeout, nettools::PingOutcome::kTimeout});
     env.backend.Pump();
     const uint16_t port = SentWord("ipaddrset").at(0).local_port;
     for (int i = 0; i < 1000; ++i) {
@@ -256,7 +255,7 @@ TEST_F(HostileSegmentTest, OversizeDatagramsOnTheSettingsChannelAreLoggedAndTheA
     w.Click(IDC_IP_CHANGE);
     env.network.Deliver(SentWord("pwconfirm").at(0).local_port, Bytes("OK"), "10.1.1.21", 7005);
     env.backend.Pump();
-    pinger().Finish({nettools::WM_PING_TIMEOUT, nettools::WM_PING_TIMEOUT});
+    pinger().Finish({nettools::PingOutcome::kTimeout, nettools::PingOutcome::kTimeout});
     env.backend.Pump();
     const uint16_t port = SentWord("ipaddrset").at(0).local_port;
     for (int i = 0; i < 2000; ++i) {

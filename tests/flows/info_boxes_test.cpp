@@ -9,7 +9,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 // What a box shows: its caption and the texts of its controls, icons as "<icon>".
 std::vector<std::string> Content(const HeadlessWindow& box) {

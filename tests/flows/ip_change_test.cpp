@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "nettools/ping_messages.h"
+#include "nettools/ping_listener.h"
 #include "support/announcement.h"
 
 namespace ardvix::testing {
@@ -11,10 +11,7 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
-using nettools::WM_PING_NOHOST;
-using nettools::WM_PING_REPLY;
-using nettools::WM_PING_TIMEOUT;
+using enum nettools::PingOutcome;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 
@@ -56,7 +53,7 @@ class IpChangeTest : public MainWindowTest {
                         device_address_, 7005);
     env.backend.Pump();
   }
-  void FinishProbe(const std::vector<uint32_t>& outcomes) {
+  void FinishProbe(const std::vector<nettools::PingOutcome>& outcomes) {
     pinger().Finish(outcomes);
     env.backend.Pump();
   }
@@ -200,7 +197,7 @@ TEST_F(IpChangeTest, TheChangeStaysOnTheInterfaceTheSelectedDeviceAnsweredOn) {
     AnswerCredential("OK");
     ASSERT_EQ(pinger().jobs.size(), 1u);
     EXPECT_EQ(pinger().jobs[0].interface_index, 7);
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    FinishProbe({kTimeout, kTimeout});
     for (const char* word : {"pwconfirm", "ipaddrset"}) {
       ASSERT_EQ(SentWord(word).size(), 1u) << word;
       EXPECT_TRUE(SentWord(word)[0].on_one_interface) << word;
@@ -242,7 +239,7 @@ TEST_F(IpChangeTest, InitialStateDeviceInDynamicModeIsConfirmedWithAnEmptyPasswo
 
 struct ProbeCase {
   const char* name;
-  std::vector<uint32_t> outcomes;
+  std::vector<nettools::PingOutcome> outcomes;
   bool sent;
   std::string refusal;  // box and status when nothing is sent
 };
@@ -281,16 +278,16 @@ TEST_P(ProbeOutcome, StaticModeSendsOnlyWhenNoHostAnswered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ProbeOutcome,
-    ::testing::Values(ProbeCase{"TimeoutOnly", {WM_PING_TIMEOUT, WM_PING_TIMEOUT}, true, ""},
+    ::testing::Values(ProbeCase{"TimeoutOnly", {kTimeout, kTimeout}, true, ""},
                       ProbeCase{"ReplyAndTimeout",
-                                {WM_PING_REPLY, WM_PING_TIMEOUT},
+                                {kReply, kTimeout},
                                 false,
                                 "Input address is occupied Please check it again. ~!"},
                       ProbeCase{"ReplyOnly",
-                                {WM_PING_REPLY, WM_PING_REPLY},
+                                {kReply, kReply},
                                 false,
                                 "Input address is occupied Please check it again. ~!"},
-                      ProbeCase{"NoHost", {WM_PING_NOHOST}, false, "Input Invalid address.~!"},
+                      ProbeCase{"NoHost", {kNoHost}, false, "Input Invalid address.~!"},
                       ProbeCase{"Nothing", {}, false, "There's something wrong in Server.~!"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -364,7 +361,7 @@ TEST_F(IpChangeTest, ADhcpDevicesLeasedAddressIsStillProbed) {
     AnswerCredential("OK");
     ASSERT_EQ(pinger().jobs.size(), 1u);
     EXPECT_EQ(pinger().jobs[0].target, "10.1.1.22");
-    FinishProbe({WM_PING_REPLY, WM_PING_REPLY});
+    FinishProbe({kReply, kReply});
     EXPECT_TRUE(SentWord("ipaddrset").empty());
     w.Click(IDOK_EXIT);
   });
@@ -419,7 +416,7 @@ TEST_F(IpChangeTest, DynamicModeSendsDynamcsetWhateverTheProbeFound) {
     w.TypeText(IDC_PASSWORD, "pw");
     w.Click(IDC_IP_CHANGE);
     AnswerCredential("OK");
-    FinishProbe({WM_PING_REPLY, WM_PING_REPLY});
+    FinishProbe({kReply, kReply});
     const auto sets = SentWord("dynamcset");
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].bytes, Frame("dynamcsetMAC00:11:22:33:44:02" + std::string(kLocal)));
@@ -438,7 +435,7 @@ TEST_F(IpChangeTest, DynamicModeSendsDynamcsetWhateverTheProbeFound) {
 TEST_F(IpChangeTest, DeviceAnswerForThisPcClearsTheFormsAndRunsDiscoveryAgain) {
   RunWindow([&](HeadlessWindow& w) {
     ConfirmAndProbe(w);
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    FinishProbe({kTimeout, kTimeout});
     const auto set = SentWord("ipaddrset").at(0);
     std::vector<std::string> status_during_box;
     env.backend.on_message_box = [&](const std::string&) {
@@ -467,7 +464,7 @@ TEST_F(IpChangeTest, DeviceAnswerForThisPcClearsTheFormsAndRunsDiscoveryAgain) {
 TEST_F(IpChangeTest, AnswerForAnotherPcIsNotedAndTheWaitGoesOn) {
   RunWindow([&](HeadlessWindow& w) {
     ConfirmAndProbe(w);
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    FinishProbe({kTimeout, kTimeout});
     const auto set = SentWord("ipaddrset").at(0);
     env.network.Deliver(set.local_port, AnswerDatagram(0xFA, "LI=192.168.0.11\n"), "10.1.1.21",
                         7005);
@@ -516,7 +513,7 @@ TEST_P(EditDuringTheChange, ChangesNothingThatIsSent) {
     GetParam().edit(w);  // while the password is being confirmed
     AnswerCredential("OK");
     GetParam().edit(w);  // while the address is being probed
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    FinishProbe({kTimeout, kTimeout});
     EXPECT_EQ(pinger().jobs.at(0).target, "10.1.1.50");
     const auto sets = SentWord("ipaddrset");
     ASSERT_EQ(sets.size(), 1u);
@@ -556,7 +553,7 @@ TEST_F(IpChangeTest, UnansweredRequestsAreSentAgainWithTheSameBytes) {
     EXPECT_EQ(confirms[1].bytes, confirms[0].bytes);
     EXPECT_EQ(confirms[1].local_port, confirms[0].local_port);
     AnswerCredential("OK");
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    FinishProbe({kTimeout, kTimeout});
     env.backend.AdvanceTime(1000);
     const auto sets = SentWord("ipaddrset");
     ASSERT_EQ(sets.size(), 2u);
@@ -600,7 +597,7 @@ TEST_F(IpChangeTest, AnUnansweredPasswordCheckEndsAfterFiveSecondsWithNothingCha
 TEST_F(IpChangeTest, AnUnansweredChangeIsReportedAsUnconfirmedAndTheListIsFilledAgain) {
   RunWindow([&](HeadlessWindow& w) {
     ConfirmAndProbe(w);
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    FinishProbe({kTimeout, kTimeout});
     env.backend.AdvanceTime(7999);
     EXPECT_EQ(SentWord("ipaddrset").size(), 5u);
     EXPECT_EQ(w.RowCount(IDC_DEVICE_LIST), 3);
@@ -630,7 +627,7 @@ TEST_P(ChangeAnswer, IsReportedByItsCode) {
   const AnswerCase& c = GetParam();
   RunWindow([&](HeadlessWindow& w) {
     ConfirmAndProbe(w);
-    FinishProbe({WM_PING_TIMEOUT, WM_PING_TIMEOUT});
+    FinishProbe({kTimeout, kTimeout});
     const auto set = SentWord("ipaddrset").at(0);
     env.network.ClearSent();
     env.network.Deliver(set.local_port, AnswerDatagram(c.code, kLocal), "10.1.1.21", 7005);

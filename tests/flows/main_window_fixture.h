@@ -16,7 +16,7 @@
 #include "support/announcement.h"
 #include "support/fake_ping_runner.h"
 #include "support/inspected_finder_dlg.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 
 namespace ardvix::testing {
 
@@ -58,7 +58,7 @@ class MainWindowTest : public ::testing::Test {
     pinger_ = runner.get();
     InspectedFinderDlg dlg(env.services, std::move(runner));
     dlg_ = &dlg;
-    env.backend.SetModalScript(ui::IDD_FINDER_DIALOG, body);
+    env.backend.SetModalScript(window::IDD_FINDER_DIALOG, body);
     dlg.DoModal();
     dlg_ = nullptr;
     pinger_ = nullptr;
@@ -74,7 +74,7 @@ class MainWindowTest : public ::testing::Test {
   // Presses "IP Find" and lets every device answer for this PC; the rows are listed.
   void FindDevices(platform::headless::HeadlessWindow& w,
                    const std::vector<ListedDevice>& devices) {
-    w.Click(ui::IDC_IP_FIND);
+    w.Click(window::IDC_IP_FIND);
     const uint16_t port = DiscoveryPort();
     ASSERT_NE(port, 0) << "IP Find sent no announcement request";
     for (const auto& d : devices) {
@@ -82,7 +82,7 @@ class MainWindowTest : public ::testing::Test {
                           d.interface_index);
     }
     env.backend.Pump();
-    ASSERT_EQ(w.RowCount(ui::IDC_DEVICE_LIST), static_cast<int>(devices.size()));
+    ASSERT_EQ(w.RowCount(window::IDC_DEVICE_LIST), static_cast<int>(devices.size()));
   }
 
   // The local port of the last announcement request (to port 7005); 0 when none was sent.
@@ -104,7 +104,7 @@ class MainWindowTest : public ::testing::Test {
 
   // Double-clicks a row, then forgets what was sent and run so far.
   void SelectRow(platform::headless::HeadlessWindow& w, int row) {
-    w.DoubleClickList(ui::IDC_DEVICE_LIST, row);
+    w.DoubleClickList(window::IDC_DEVICE_LIST, row);
     env.network.ClearSent();
     env.shell.ClearCommands();
   }

@@ -11,7 +11,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 TEST_F(MainWindowTest, OpensReadyWithEveryControlInItsInitialState) {
   RunWindow([&](HeadlessWindow& w) {

@@ -17,7 +17,7 @@ namespace {
 using platform::headless::HeadlessWindow;
 using platform::headless::SentDatagram;
 using window::DeviceRowMenu;
-using namespace ui;
+using namespace window;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr int kEth = 2;  // the PC's interface on the cameras' segment

@@ -18,7 +18,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 

@@ -12,7 +12,6 @@ namespace {
 using platform::headless::HeadlessWindow;
 using window::DeviceRowMenu;
 using namespace window;
-using namespace ui;
 
 class RowMenuTest : public MainWindowTest {
  protected:

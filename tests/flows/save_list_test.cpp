@@ -14,7 +14,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 const std::string kNothingToSave = "저장할 내용이 없습니다.";

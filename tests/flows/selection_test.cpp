@@ -9,7 +9,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 constexpr int kDeviceCommands[] = {IDC_PING, IDC_IP_CHANGE, IDC_VIDEO_SET, IDC_STATIC_IP,
                                    IDC_DYNAMIC_IP};

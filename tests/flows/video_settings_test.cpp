@@ -10,7 +10,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 constexpr const char* kLocal = "LI=192.168.0.10\n";
 constexpr const char* kOtherPc = "LI=192.168.0.11\n";

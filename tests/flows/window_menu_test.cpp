@@ -13,7 +13,6 @@ namespace {
 
 using platform::headless::HeadlessWindow;
 using namespace window;
-using namespace ui;
 
 class WindowMenuTest : public MainWindowTest {
  protected:

@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "nettools/ping_messages.h"
-#include "ui/control_ids.h"
+#include "nettools/ping_listener.h"
+#include "window/control_ids.h"
 #include "window_lab_support.h"
 
 namespace ardvix::testing {
 namespace {
 
 using namespace window;
-using namespace ui;
 
 constexpr char kKoreanMac[] = "00:1A:2B:3C:4D:20";
 const std::string kKoreanId = "\xB0\xFC\xB8\xAE\xC0\xDA";  // 관리자
@@ -98,7 +97,7 @@ TEST_F(DeviceTextsLabTest, KoreanIdIsConfirmedTheAddressChangesAndTheBytesStayTh
       pc.LoopUntil([&] { return !pc.pinger->jobs.empty() || boxes() > 0; }, 5000);
       if (!pc.pinger->jobs.empty()) {
         out += "probe: " + pc.pinger->jobs.back().target + "\n";
-        pc.pinger->Finish({nettools::WM_PING_TIMEOUT, nettools::WM_PING_TIMEOUT});
+        pc.pinger->Finish({nettools::PingOutcome::kTimeout, nettools::PingOutcome::kTimeout});
         pc.backend.Pump();
         pc.LoopUntil([&] { return boxes() > 0; }, 5000);
       }

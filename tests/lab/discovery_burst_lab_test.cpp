@@ -19,14 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "protocol/command_datagram.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window_lab_support.h"
 
 namespace ardvix::testing {
 namespace {
 
 using namespace window;
-using namespace ui;
 
 constexpr int kDevices = 1000;         // the delayed burst
 constexpr int kListed = kDevices + 1;  // and the device that answers at once

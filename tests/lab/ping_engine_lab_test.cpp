@@ -98,7 +98,7 @@ class PingLab : public ::testing::Test {
   // interface: the pc side's link is named to the engine (the segment the probe is on).
   Events PingFromPc(uint32_t count, const std::string& target, uint32_t pause_ms,
                     std::function<void()> before = {}, bool name_interface = false) {
-    auto recorder = std::make_shared<pingtest::RecordingTarget>();
+    auto recorder = std::make_shared<pingtest::RecordingListener>();
     EXPECT_TRUE(NetnsLab::InNamespace(lab_->pc(), [&] {
       if (before) before();
       const int interface_index =
@@ -127,7 +127,7 @@ class PingLab : public ::testing::Test {
   platform::ArpProbeFactory* arp_ = &arp_factory_;
 };
 
-const std::string kOpening = "post:500:1:0:Pinging 10.77.0.2 [10.77.0.2] with 32 bytes of data:";
+const std::string kOpening = "line:opening:Pinging 10.77.0.2 [10.77.0.2] with 32 bytes of data:";
 
 // With the real 5000 ms pause: numbered replies, a true round trip, and the first request
 // of the run on the wire with identifier 1, sequence 1 and a valid checksum.
@@ -142,16 +142,16 @@ TEST_F(PingLab, AnsweringAddressWithTheRealPause) {
   ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(events);
   EXPECT_EQ(events[0], kOpening);
   const std::regex reply(
-      R"(post:500:2:0:Reply\[(\d)\] from: 10\.77\.0\.2: bytes=32 time=(\d+)ms TTL=64)");
+      R"(line:reply:Reply\[(\d)\] from: 10\.77\.0\.2: bytes=32 time=(\d+)ms TTL=64)");
   for (int cycle : {1, 2}) {
     const size_t at = static_cast<size_t>(2 * cycle);
-    EXPECT_EQ(events[at - 1], "send:403");
+    EXPECT_EQ(events[at - 1], "outcome:reply");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(events[at], m, reply)) << events[at];
     EXPECT_EQ(std::stoi(m[1]), cycle);
     EXPECT_LT(std::stol(m[2]), 1000) << "the pause must not be in the round trip";
   }
-  EXPECT_EQ(events[5], "post:501:0:1");
+  EXPECT_EQ(events[5], "done:cycles run");
   EXPECT_GE(took_ms, 10000u);
 
   std::vector<IcmpSniffer::Seen> requests;
@@ -187,9 +187,9 @@ TEST_F(PingLab, FreeAddressTimesOutWhatEverElseArrives) {
   kill(other_ping, SIGTERM);
   waitpid(other_ping, nullptr, 0);
 
-  EXPECT_EQ(events, (Events{"post:500:1:0:Pinging 10.77.0.3 [10.77.0.3] with 32 bytes of data:",
-                            "send:404", "post:500:3:0:Request timed out", "send:404",
-                            "post:500:3:0:Request timed out", "post:501:0:1"}));
+  EXPECT_EQ(events, (Events{"line:opening:Pinging 10.77.0.3 [10.77.0.3] with 32 bytes of data:",
+                            "outcome:timeout", "line:timeout:Request timed out", "outcome:timeout",
+                            "line:timeout:Request timed out", "done:cycles run"}));
   int unreachable = 0, other_replies = 0;
   for (const auto& seen : pc.Drain()) {
     if (IcmpSniffer::IcmpType(seen) == 3) ++unreachable;
@@ -201,18 +201,19 @@ TEST_F(PingLab, FreeAddressTimesOutWhatEverElseArrives) {
 
 TEST_F(PingLab, UnresolvableNameSendsNoRequest) {
   const IcmpSniffer peer = SnifferIn(lab_->peer());
-  EXPECT_EQ(PingFromPc(2, "no-such-camera", 100),
-            (Events{"send:405", "post:500:0:0:Host not found: no-such-camera", "post:501:0:0"}));
+  EXPECT_EQ(
+      PingFromPc(2, "no-such-camera", 100),
+      (Events{"outcome:nohost", "line:error:Host not found: no-such-camera", "done:ended early"}));
   EXPECT_TRUE(peer.Drain().empty());
 }
 
 TEST_F(PingLab, HostDroppingEchoRequestsIsFoundInUseThroughTheNeighbourTable) {
   ASSERT_TRUE(lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.icmp_echo_ignore_all=1"));
   EXPECT_EQ(PingFromPc(2, "10.77.0.2", 300),
-            (Events{kOpening, "send:404", "post:500:3:0:Request timed out", "send:404",
-                    "post:500:3:0:Request timed out", "send:403",
-                    "post:500:2:0:Reply from: 10.77.0.2: answered ARP, ignores echo requests",
-                    "post:501:0:1"}));
+            (Events{kOpening, "outcome:timeout", "line:timeout:Request timed out",
+                    "outcome:timeout", "line:timeout:Request timed out", "outcome:reply",
+                    "line:reply:Reply from: 10.77.0.2: answered ARP, ignores echo requests",
+                    "done:cycles run"}));
 }
 
 // Without CAP_NET_RAW (dropped on the engine's thread only) the engine falls back to the
@@ -223,10 +224,10 @@ TEST_F(PingLab, WithoutRawSocketPrivilegeTheDatagramSocketIsUsed) {
     Events expected;
   };
   const std::regex reply_line(
-      R"(post:500:2:0:Reply\[\d\] from: 10\.77\.0\.2: bytes=32 time=\d+ms TTL=64)");
+      R"(line:reply:Reply\[\d\] from: 10\.77\.0\.2: bytes=32 time=\d+ms TTL=64)");
   const Case cases[] = {
       {"0 2147483647", {}},
-      {"1 0", {"post:500:0:0:socket() - error 1 (Operation not permitted)", "post:501:0:0"}},
+      {"1 0", {"line:error:socket() - error 1 (Operation not permitted)", "done:ended early"}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(lab_->Exec(lab_->pc(), std::string("sysctl -qw net.ipv4.ping_group_range='") +
@@ -238,11 +239,11 @@ TEST_F(PingLab, WithoutRawSocketPrivilegeTheDatagramSocketIsUsed) {
     }
     ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(events);
     EXPECT_EQ(events[0], kOpening);
-    EXPECT_EQ(events[1], "send:403");
+    EXPECT_EQ(events[1], "outcome:reply");
     EXPECT_TRUE(std::regex_match(events[2], reply_line)) << events[2];
-    EXPECT_EQ(events[3], "send:403");
+    EXPECT_EQ(events[3], "outcome:reply");
     EXPECT_TRUE(std::regex_match(events[4], reply_line)) << events[4];
-    EXPECT_EQ(events[5], "post:501:0:1");
+    EXPECT_EQ(events[5], "done:cycles run");
   }
 }
 
@@ -262,7 +263,7 @@ class PingOffSubnetLab : public PingLab {
 };
 
 const std::regex kOffSubnetReply(
-    R"(post:500:2:0:Reply\[\d\] from: 10\.99\.0\.2: bytes=32 time=\d+ms TTL=64)");
+    R"(line:reply:Reply\[\d\] from: 10\.99\.0\.2: bytes=32 time=\d+ms TTL=64)");
 
 // A plain send finds no route (ENETUNREACH) and leaves the job without outcome; out of the
 // named interface, on-link, the target answers. Both socket kinds.
@@ -276,27 +277,26 @@ TEST_F(PingOffSubnetLab, EchoRequestsGoOutOnTheSegmentWithoutADefaultRoute) {
                         {"raw_on_segment", false, true},
                         {"datagram_routed", true, false},
                         {"datagram_on_segment", true, true}};
-  const std::string opening = "post:500:1:0:Pinging 10.99.0.2 [10.99.0.2] with 32 bytes of data:";
+  const std::string opening = "line:opening:Pinging 10.99.0.2 [10.99.0.2] with 32 bytes of data:";
   for (const Case& c : cases) {
     FlushPcNeighbours();
     const Events events = PingFromPc(
         2, "10.99.0.2", 200, c.unprivileged ? DropNetworkPrivileges : std::function<void()>{},
         c.name_interface);
     if (!c.name_interface) {
-      EXPECT_EQ(
-          events,
-          (Events{opening, "post:500:0:0:sendto() - error 101 (Network is unreachable)",
-                  "post:500:0:0:sendto() - error 101 (Network is unreachable)", "post:501:0:1"}))
+      EXPECT_EQ(events, (Events{opening, "line:error:sendto() - error 101 (Network is unreachable)",
+                                "line:error:sendto() - error 101 (Network is unreachable)",
+                                "done:cycles run"}))
           << c.name;
       continue;
     }
     ASSERT_EQ(events.size(), 6u) << c.name << ::testing::PrintToString(events);
     EXPECT_EQ(events[0], opening) << c.name;
     for (size_t at : {1u, 3u}) {
-      EXPECT_EQ(events[at], "send:403") << c.name;
+      EXPECT_EQ(events[at], "outcome:reply") << c.name;
       EXPECT_TRUE(std::regex_match(events[at + 1], kOffSubnetReply)) << c.name << events[at + 1];
     }
-    EXPECT_EQ(events[5], "post:501:0:1") << c.name;
+    EXPECT_EQ(events[5], "done:cycles run") << c.name;
   }
 }
 
@@ -346,14 +346,15 @@ TEST_F(PingOffSubnetLab, HolderThatIgnoresEchoIsInUseAndAFreeAddressIsFree) {
     }
     const std::string target = c.target;
     Events expected = {
-        "post:500:1:0:Pinging " + target + " [" + target + "] with 32 bytes of data:", "send:404",
-        "post:500:3:0:Request timed out", "send:404", "post:500:3:0:Request timed out"};
+        "line:opening:Pinging " + target + " [" + target + "] with 32 bytes of data:",
+        "outcome:timeout", "line:timeout:Request timed out", "outcome:timeout",
+        "line:timeout:Request timed out"};
     if (c.in_use) {
-      expected.push_back("send:403");
-      expected.push_back("post:500:2:0:Reply from: " + target +
+      expected.push_back("outcome:reply");
+      expected.push_back("line:reply:Reply from: " + target +
                          ": answered ARP, ignores echo requests");
     }
-    expected.push_back("post:501:0:1");
+    expected.push_back("done:cycles run");
     EXPECT_EQ(PingFromPc(2, target, 300,
                          c.unprivileged ? DropNetworkPrivileges : std::function<void()>{}, true),
               expected)
@@ -372,8 +373,8 @@ TEST_F(PingOffSubnetLab, ProbeOfOurOwnFindsAHolderThatFiltersThePcsAddress) {
       lab_->Exec(lab_->peer(), "sysctl -qw net.ipv4.conf." + lab_->peer_link() + ".rp_filter=1"));
   const Events events = PingFromPc(2, "10.99.0.2", 300, {}, true);
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.end()[-3], "send:403") << ::testing::PrintToString(events);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "send:404"), 2);
+  EXPECT_EQ(events.end()[-3], "outcome:reply") << ::testing::PrintToString(events);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "outcome:timeout"), 2);
 }
 
 }  // namespace

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window_lab_support.h"
 
 namespace ardvix::testing {
 namespace {
 
 using namespace window;
-using namespace ui;
 
 constexpr char kCameraMac[] = "00:1A:2B:3C:4D:01";  // admin / 1234 in the demo file
 
@@ -41,8 +40,9 @@ class VideoSettingsLabTest : public ::testing::Test {
         }
         w.DoubleClickList(IDC_DEVICE_LIST, row);
         w.TypeText(IDC_PASSWORD, password);
-        pc.backend.SetModalScript(IDD_VIDEOSET_DIALOG,
-                                  [](platform::headless::HeadlessWindow& d) { d.Click(platform::kIdOk); });
+        pc.backend.SetModalScript(IDD_VIDEOSET_DIALOG, [](platform::headless::HeadlessWindow& d) {
+          d.Click(platform::kIdOk);
+        });
         const size_t boxes_before = pc.backend.message_boxes().size();
         w.SendCommand(IDC_VIDEO_SET);
         pc.LoopUntil([&] { return pc.backend.message_boxes().size() > boxes_before; }, 5000);

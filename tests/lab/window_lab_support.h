@@ -45,11 +45,12 @@ struct PcWindow {
   }
 
   // Runs the main window; body runs while it is open and must close it.
-  void Run(const std::function<void(platform::headless::HeadlessWindow&, InspectedFinderDlg&)>& body) {
+  void Run(
+      const std::function<void(platform::headless::HeadlessWindow&, InspectedFinderDlg&)>& body) {
     auto runner = std::make_unique<FakePingRunner>();
     pinger = runner.get();
     InspectedFinderDlg dlg(services, std::move(runner));
-    backend.SetModalScript(ui::IDD_FINDER_DIALOG,
+    backend.SetModalScript(window::IDD_FINDER_DIALOG,
                            [&](platform::headless::HeadlessWindow& w) { body(w, dlg); });
     dlg.DoModal();
     pinger = nullptr;

@@ -10,7 +10,7 @@ import sys
 # Lowest first. Folders on one floor may include each other.
 FLOORS = [
     {"platform"},
-    {"protocol", "ui"},
+    {"protocol"},
     {"exchange", "nettools", "discovery"},
     {"site"},
     {"window"},

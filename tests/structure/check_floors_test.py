@@ -26,10 +26,18 @@ CASES = [
      "namespace ardvix::platform::qt {}\n", None),
     ("another folder's namespace", "discovery/a.h",
      "#pragma once\nnamespace ardvix::window {}\n", "namespace ardvix::window in discovery/"),
-    ("a namespace outside ardvix", "ui/a.h", "namespace helpers {}\n",
-     "namespace helpers in ui/"),
+    ("a namespace outside ardvix", "site/a.h", "namespace helpers {}\n",
+     "namespace helpers in site/"),
     ("include from a floor above", "protocol/a.cpp", '#include "window/finder_dlg.h"\n',
      "protocol/ includes window/ from a floor above"),
+    # The wire once told the window of a datagram by its message code and showed receive
+    # errors in its boxes, while the window included the wire: a cycle.
+    ("the wire reaching for the window's output", "protocol/a.h",
+     '#include "window/operator_output.h"\n', "protocol/ includes window/ from a floor above"),
+    ("the ping engine reaching for the window", "nettools/a.h",
+     '#include "window/control_ids.h"\n', "nettools/ includes window/ from a floor above"),
+    ("the window on the wire", "window/a.cpp", '#include "protocol/channel_socket.h"\n', None),
+    ("a folder on no floor", "ui/a.h", "namespace ardvix::ui {}\n", "folder ui/ is on no floor"),
 ]
 
 

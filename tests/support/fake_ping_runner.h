@@ -1,6 +1,6 @@
 // Stands in for the ping worker: records each job; the test decides the outcome and
-// delivers it as the worker would (outcomes sent, then WM_PING_DONE posted; a batch probe's
-// verdicts posted as a call).
+// delivers it as the worker would (each outcome, then the job's end, to the job's listener;
+// a batch probe's verdicts posted as a call).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "nettools/ping_messages.h"
+#include "nettools/ping_listener.h"
 #include "nettools/ping_worker.h"
 
 namespace ardvix::testing {
@@ -18,20 +18,20 @@ class FakePingRunner : public nettools::PingJobRunner {
   struct Job {
     uint32_t count;
     std::string target;
-    std::shared_ptr<platform::NotificationTarget> owner;
+    std::shared_ptr<nettools::PingListener> listener;
     int interface_index;
   };
 
   void StartJob(uint32_t count, const std::string& target,
-                std::shared_ptr<platform::NotificationTarget> owner, int interface_index) override {
-    jobs.push_back({count, target, std::move(owner), interface_index});
+                std::shared_ptr<nettools::PingListener> listener, int interface_index) override {
+    jobs.push_back({count, target, std::move(listener), interface_index});
   }
 
-  // Finishes the last job with the given outcome notifications, in order.
-  void Finish(const std::vector<uint32_t>& outcomes) {
-    auto owner = jobs.back().owner;
-    for (uint32_t code : outcomes) owner->Send({code, 0, 0, {}});
-    owner->Post({nettools::WM_PING_DONE, 0, 1, {}});
+  // Finishes the last job with the given outcomes, in order.
+  void Finish(const std::vector<nettools::PingOutcome>& outcomes) {
+    auto listener = jobs.back().listener;
+    for (nettools::PingOutcome outcome : outcomes) listener->OnOutcome(outcome);
+    listener->OnDone(nettools::PingJobEnd::kCyclesRun);
   }
 
   struct BatchJob {

@@ -1,4 +1,5 @@
-// A notification target that runs a function on every notification, on the calling thread.
+// A notification target on the calling thread, as a window's target on its own thread: a
+// call (PostCall, SendCall) runs at once; any other notification goes to the function.
 #pragma once
 
 #include <functional>
@@ -10,11 +11,19 @@ namespace ardvix::testing {
 
 class LambdaTarget : public platform::NotificationTarget {
  public:
+  LambdaTarget() = default;
   explicit LambdaTarget(std::function<void(const platform::Notification&)> f) : f_(std::move(f)) {}
-  void Send(const platform::Notification& n) override { f_(n); }
-  void Post(platform::Notification n) override { f_(n); }
+  void Send(const platform::Notification& n) override { Run(n); }
+  void Post(platform::Notification n) override { Run(n); }
 
  private:
+  void Run(const platform::Notification& n) {
+    if (n.call) {
+      n.call();
+    } else if (f_) {
+      f_(n);
+    }
+  }
   std::function<void(const platform::Notification&)> f_;
 };
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/operator_output.h"
+#include "window/operator_output.h"
 
 namespace ardvix::testing {
 
-class RecordingOutput : public ui::OperatorOutput {
+class RecordingOutput : public window::OperatorOutput {
  public:
   void SetStatus(const std::string& text) override { events.push_back("status:" + text); }
   void AppendLine(const std::string& text) override { events.push_back("log:" + text); }

@@ -8,7 +8,6 @@
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
 #include "support/lambda_target.h"
-#include "ui/notifications.h"
 
 namespace ardvix::protocol {
 namespace {
@@ -61,19 +60,19 @@ TEST(Channel, FlagSetWithoutCloseKeepsReceivingUntilTheNextSendReplacesTheSocket
 TEST(Channel, ClosingFromInsideItsOwnReadableCallbackIsSafe) {
   FakeUdpNetwork net;
   CBroadcastSocket channel(net);
-  std::vector<uint32_t> seen;
-  channel.SetOwner(std::make_shared<testing::LambdaTarget>([&](const platform::Notification& n) {
-    seen.push_back(n.code);
+  int handled = 0;
+  channel.SetReadableHandler(std::make_shared<testing::LambdaTarget>(), [&] {
+    ++handled;
     std::array<uint8_t, 300> buffer{};
     channel.Receive(buffer);
     channel.Close();
-  }));
+  });
   channel.OpenIfNeeded();
   net.Deliver(channel.local_port(), {1, 2, 3}, "10.0.0.9", 7005);
   net.Deliver(channel.local_port(), {4, 5, 6}, "10.0.0.9", 7005);
   while (net.DispatchOneReadable()) {
   }
-  EXPECT_EQ(seen, std::vector<uint32_t>{ui::WM_BROADCAST_RECEIVE});
+  EXPECT_EQ(handled, 1);
   EXPECT_FALSE(channel.is_open());
 }
 

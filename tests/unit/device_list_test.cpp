@@ -8,7 +8,7 @@
 #include "discovery/device_list.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/virtual_clock.h"
-#include "ui/control_ids.h"
+#include "window/control_ids.h"
 #include "window/main_window_template.h"
 
 namespace ardvix::discovery {
@@ -33,7 +33,7 @@ protocol::DeviceRecord Device(const std::string& mac, const std::string& id) {
 class DeviceListTest : public ::testing::Test {
  protected:
   DeviceListTest() {
-    for (int c = 0; c < 7; ++c) window_->InsertColumn(ui::IDC_DEVICE_LIST, c, "c", 50);
+    for (int c = 0; c < 7; ++c) window_->InsertColumn(window::IDC_DEVICE_LIST, c, "c", 50);
     list_.AddDeviceRow(Device("00:1a:2b:3c:4d:01", "admin"));
     list_.AddDeviceRow(Device("00:1a:2b:3c:4d:02", "abcdefghijklmnopqrstu"));  // ID of 21
     list_.AddDeviceRow(Device("00:1a:2b:3c:4d:03", "Admin"));
@@ -43,7 +43,7 @@ class DeviceListTest : public ::testing::Test {
   NoEvents events_;
   std::unique_ptr<platform::Window> window_ =
       backend_.CreateDialogWindow(window::MainWindowTemplate(), events_, nullptr);
-  DeviceList list_{*window_, ui::IDC_DEVICE_LIST};
+  DeviceList list_{*window_, window::IDC_DEVICE_LIST};
 };
 
 struct FindCase {
@@ -83,13 +83,13 @@ TEST_F(DeviceListTest, AListedMacFromAnotherAddressStaysOneRowMarkedWithTheOther
   EXPECT_EQ(list_.RowCount(), 3);
   EXPECT_EQ(list_.RowTexts(1)[0], "10.0.0.1");
   EXPECT_EQ(list_.RowTexts(1)[5], "abcdefghijklmnopqrstu");
-  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 1, 0), "10.0.0.1 (MAC also at 10.0.0.99)");
+  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 1, 0), "10.0.0.1 (MAC also at 10.0.0.99)");
   EXPECT_EQ(list_.RowAlsoAt(1), std::vector<std::string>{"10.0.0.99"});
   EXPECT_EQ(list_.AddressesOf("00:1a:2b:3c:4d:02"),
             (std::vector<std::string>{"10.0.0.1", "10.0.0.99"}));
   // Devices of their own, though they share an address: no mark.
   EXPECT_TRUE(list_.RowAlsoAt(0).empty());
-  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 0, 0), "10.0.0.1");
+  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 0, 0), "10.0.0.1");
   list_.DeleteAllRows();
   list_.AddDeviceRow(again);
   EXPECT_TRUE(list_.RowAlsoAt(0).empty());
@@ -109,8 +109,8 @@ TEST_F(DeviceListTest, DeviceBytesAreShownDecodedAndKeptAsTheyCame) {
   const std::string mac = "00:1a:2b:3c:4d:\x80X";     // a byte that is not CP949
   list_.AddDeviceRow(Device(mac, id));
   ASSERT_EQ(list_.RowCount(), 4);
-  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 3, 5), "관리자");
-  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 3, 1), "00:1a:2b:3c:4d:\xEF\xBF\xBDX");
+  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 3, 5), "관리자");
+  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 3, 1), "00:1a:2b:3c:4d:\xEF\xBF\xBDX");
   EXPECT_EQ(list_.RowTexts(3)[5], id);
   EXPECT_EQ(list_.RowTexts(3)[1], mac);
   // Found by the device's bytes (ASCII letters in any case), not by the decoded text.
@@ -124,7 +124,7 @@ TEST_F(DeviceListTest, ControlsInADeviceTextAreShownVisibleOnTheRowsLine) {
   // A title-setting sequence, a bell and a line break: a cell is one line of plain text.
   const std::string id = "=\x1b]0;X\x07\r\n";
   list_.AddDeviceRow(Device("00:1a:2b:3c:4d:09", id));
-  EXPECT_EQ(window_->CellText(ui::IDC_DEVICE_LIST, 3, 5), "=\\x1b]0;X\\x07\\x0d\\x0a");
+  EXPECT_EQ(window_->CellText(window::IDC_DEVICE_LIST, 3, 5), "=\\x1b]0;X\\x07\\x0d\\x0a");
   EXPECT_EQ(list_.RowTexts(3)[5], id);  // what goes back to the device is what it sent
 }
 

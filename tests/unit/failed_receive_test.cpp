@@ -17,12 +17,14 @@
 #include "protocol/failed_receive.h"
 #include "support/lambda_target.h"
 #include "support/recording_output.h"
+#include "window/failed_receive_boxes.h"
 
 namespace ardvix::protocol {
 namespace {
 
 using platform::ReceiveError;
 using testing::RecordingOutput;
+using window::HandleFailedReceive;
 
 struct FailureCase {
   const char* name;
@@ -84,13 +86,13 @@ TEST(FailedReceiveReal, DatagramOver300BytesTakesTheTooLargePath) {
   CBroadcastSocket channel(factory);
   RecordingOutput out;
   int handled = 0;
-  channel.SetOwner(std::make_shared<testing::LambdaTarget>([&](const platform::Notification&) {
+  channel.SetReadableHandler(std::make_shared<testing::LambdaTarget>(), [&] {
     ++handled;
     std::array<uint8_t, 300> buffer{};
     const platform::ReceiveResult r = channel.Receive(buffer);
     ASSERT_EQ(r.error, ReceiveError::kTruncated);
     HandleFailedReceive(r, buffer, DiscoveryReceiveMessages(), channel, out);
-  }));
+  });
   channel.OpenIfNeeded();
   ASSERT_TRUE(channel.is_open());
 

@@ -13,7 +13,6 @@
 #include "nettools/interface_report.h"
 #include "nettools/local_address.h"
 #include "platform/headless/fake_host_info.h"
-#include "support/recording_output.h"
 
 namespace ardvix::nettools {
 namespace {
@@ -52,13 +51,16 @@ class DetectLocalAddressTest : public ::testing::Test {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
-  bool Detect() { return DetectLocalAddress(host_, out_, text_); }
+  bool Detect() {
+    found_ = DetectLocalAddress(host_, text_);
+    return found_ == LocalAddressFound::kFound;
+  }
   std::string Text() const { return text_.data(); }
 
   std::filesystem::path dir_, old_;
   platform::headless::FakeHostInfo host_;
-  testing::RecordingOutput out_;
   std::array<char, 20> text_{};
+  LocalAddressFound found_ = LocalAddressFound::kFound;
 };
 
 TEST_F(DetectLocalAddressTest, FirstResolvedAddressBecomesTheText) {
@@ -66,7 +68,6 @@ TEST_F(DetectLocalAddressTest, FirstResolvedAddressBecomesTheText) {
   EXPECT_TRUE(Detect());
   EXPECT_EQ(Text(), "LI=192.168.0.10\n");
   EXPECT_EQ(std::strlen(text_.data()), 16u);
-  EXPECT_TRUE(out_.events.empty());
 }
 
 TEST_F(DetectLocalAddressTest, LoopbackFirstResolutionTakesTheFirstRealAddress) {
@@ -98,13 +99,12 @@ TEST_F(DetectLocalAddressTest, PcWithoutANetworkSaysSoAtStartUp) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    out_.events.clear();
     text_.fill(0);
     host_.SetInterfaces(c.interfaces);
     host_.SetResolution("fieldlaptop", {Ip(127, 0, 1, 1)});
     EXPECT_FALSE(Detect());
     EXPECT_EQ(Text(), "");
-    EXPECT_EQ(out_.events, std::vector<std::string>{"box:No Search IP Find"});
+    EXPECT_EQ(found_, LocalAddressFound::kNoMask);  // the window says kNoAddressMessage
   }
 }
 
@@ -124,10 +124,11 @@ TEST(InterfaceReportTest, ListsOnlyInterfacesThatCanReachANetwork) {
 TEST_F(DetectLocalAddressTest, UnresolvableOrMissingHostNameFailsWithoutMessage) {
   host_.SetUnresolvable("fieldlaptop");
   EXPECT_FALSE(Detect());
+  EXPECT_EQ(found_, LocalAddressFound::kNotFound);
   host_.SetHostName(std::nullopt);
   EXPECT_FALSE(Detect());
+  EXPECT_EQ(found_, LocalAddressFound::kNotFound);
   EXPECT_EQ(Text(), "");
-  EXPECT_TRUE(out_.events.empty());
 }
 
 TEST_F(DetectLocalAddressTest, MaskBeyondTheFirst400BytesIsNotSeen) {
@@ -137,7 +138,7 @@ TEST_F(DetectLocalAddressTest, MaskBeyondTheFirst400BytesIsNotSeen) {
   host_.SetInterfaces(many);
   host_.SetResolution("fieldlaptop", {Ip(192, 168, 0, 10)});
   EXPECT_FALSE(Detect());
-  EXPECT_EQ(out_.events, std::vector<std::string>{"box:No Search IP Find"});
+  EXPECT_EQ(found_, LocalAddressFound::kNoMask);
   EXPECT_EQ(Text(), "");
   // The report is left in the working directory, whole.
   std::ifstream report(kReportFile);

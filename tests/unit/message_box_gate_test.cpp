@@ -1,4 +1,4 @@
-#include "ui/message_box_gate.h"
+#include "window/message_box_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ardvix::ui {
+namespace ardvix::window {
 namespace {
 
 // A box that runs "the event loop" while it is open: the test says what that loop runs.
@@ -71,4 +71,4 @@ TEST(MessageBoxGate, WaitingBoxesAreBoundedTheRestGoesToTheLog) {
 }
 
 }  // namespace
-}  // namespace ardvix::ui
+}  // namespace ardvix::window

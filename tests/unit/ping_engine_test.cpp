@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "nettools/ping_messages.h"
+#include "nettools/ping_listener.h"
 #include "nettools/pinger.h"
 #include "ping_fakes.h"
 
@@ -21,18 +21,18 @@ using pingtest::kOther;
 using pingtest::kTarget;
 using Events = std::vector<std::string>;
 
-const std::string kOpening = "post:500:1:0:Pinging 10.0.0.2 [10.0.0.2] with 32 bytes of data:";
-const std::string kReplyOutcome = "send:403";
-const std::string kTimeoutOutcome = "send:404";
-const std::string kTimeoutLine = "post:500:3:0:Request timed out";
-const std::string kDoneAfterCycles = "post:501:0:1";
-const std::string kDoneEarly = "post:501:0:0";
+const std::string kOpening = "line:opening:Pinging 10.0.0.2 [10.0.0.2] with 32 bytes of data:";
+const std::string kReplyOutcome = "outcome:reply";
+const std::string kTimeoutOutcome = "outcome:timeout";
+const std::string kTimeoutLine = "line:timeout:Request timed out";
+const std::string kDoneAfterCycles = "done:cycles run";
+const std::string kDoneEarly = "done:ended early";
 
 std::string ReplyLine(int cycle, int ttl = 64, long ms = 3) {
-  return "post:500:2:0:Reply[" + std::to_string(cycle) +
+  return "line:reply:Reply[" + std::to_string(cycle) +
          "] from: 10.0.0.2: bytes=32 time=" + std::to_string(ms) + "ms TTL=" + std::to_string(ttl);
 }
-std::string ErrorLine(const std::string& text) { return "post:500:0:0:" + text; }
+std::string ErrorLine(const std::string& text) { return "line:error:" + text; }
 
 class PingEngine : public ::testing::Test {
  protected:
@@ -41,7 +41,7 @@ class PingEngine : public ::testing::Test {
     host_.SetResolution("cam", {kTarget, kOther});
   }
   Events Run(uint32_t count, const std::string& target = "10.0.0.2", int interface_index = 0) {
-    auto recorder = std::make_shared<pingtest::RecordingTarget>();
+    auto recorder = std::make_shared<pingtest::RecordingListener>();
     pinger_.Ping(count, target, recorder, interface_index);
     return recorder->Events();
   }
@@ -99,7 +99,7 @@ TEST_F(PingEngine, OutcomesComeBeforeTheirLinesAndOneDoneEndsTheJob) {
 TEST_F(PingEngine, NameResolvesToItsFirstAddress) {
   script_.on_send = Answer([](int) { return true; });
   const Events events = Run(1, "cam");
-  EXPECT_EQ(events.front(), "post:500:1:0:Pinging cam [10.0.0.2] with 32 bytes of data:");
+  EXPECT_EQ(events.front(), "line:opening:Pinging cam [10.0.0.2] with 32 bytes of data:");
   EXPECT_EQ(script_.destinations, std::vector<uint32_t>{kTarget});
 }
 
@@ -220,7 +220,7 @@ TEST_F(PingEngine, FailuresEndInLinesAndExactlyOneDone) {
       {"unresolvable_name",
        [](auto&) {},
        "nowhere",
-       {"send:405", ErrorLine("Host not found: nowhere"), kDoneEarly},
+       {"outcome:nohost", ErrorLine("Host not found: nowhere"), kDoneEarly},
        0},
       {"socket_refused",
        [](auto& s) { s.open_error = EPERM; },
@@ -338,7 +338,7 @@ TEST_F(PingEngine, AHostThatOnlyAnswersArpIsReportedInUse) {
     Events expected = silent;
     if (c.in_use) {
       expected.push_back(kReplyOutcome);
-      expected.push_back("post:500:2:0:Reply from: 10.0.0.2: answered ARP, ignores echo requests");
+      expected.push_back("line:reply:Reply from: 10.0.0.2: answered ARP, ignores echo requests");
     }
     expected.push_back(kDoneAfterCycles);
     EXPECT_EQ(Run(2, "10.0.0.2", kLink), expected) << c.name;
@@ -395,7 +395,7 @@ TEST_F(PingEngine, ArpEvidenceAfterAFailedSendAndNoOutcomeWhenNothingWasSent) {
   EXPECT_EQ(Run(2, "10.0.0.2", 3),
             (Events{kOpening, ErrorLine("sendto() - error 101 (Network is unreachable)"),
                     kTimeoutOutcome, kTimeoutLine, kReplyOutcome,
-                    "post:500:2:0:Reply from: 10.0.0.2: answered ARP, ignores echo requests",
+                    "line:reply:Reply from: 10.0.0.2: answered ARP, ignores echo requests",
                     kDoneAfterCycles}));
 
   script_ = {};

@@ -1,7 +1,6 @@
 // What the ping engine's tests share besides the headless fakes (the ICMP socket, the virtual
 // clock, the host table): builders of the datagrams a host answers with, a neighbour table,
-// address-conflict probes and a target that records every notification with how it was
-// delivered.
+// address-conflict probes and a listener that records every report of a job.
 #pragma once
 
 #include <algorithm>
@@ -17,11 +16,11 @@
 
 #include "nettools/neighbour_table.h"
 #include "nettools/ping_echo_request.h"
+#include "nettools/ping_listener.h"
 #include "platform/arp_probe.h"
 #include "platform/headless/fake_host_info.h"
 #include "platform/headless/fake_icmp_socket.h"
 #include "platform/headless/virtual_clock.h"
-#include "platform/window.h"
 
 namespace ardvix::pingtest {
 
@@ -107,11 +106,25 @@ class FakeArpProbeFactory : public platform::ArpProbeFactory {
   ArpScript& script_;
 };
 
-// Records each notification as "send:<code hex>" or "post:<code hex>:<wparam>:<lparam>[:text]".
-class RecordingTarget : public platform::NotificationTarget {
+// Records each report of a job as "outcome:<outcome>", "line:<kind>:<text>" or
+// "done:<end>".
+class RecordingListener : public nettools::PingListener {
  public:
-  void Send(const platform::Notification& n) override { Record("send", n); }
-  void Post(platform::Notification n) override { Record("post", n); }
+  void OnOutcome(nettools::PingOutcome outcome) override {
+    Record(std::string("outcome:") + (outcome == nettools::PingOutcome::kReply     ? "reply"
+                                      : outcome == nettools::PingOutcome::kTimeout ? "timeout"
+                                                                                   : "nohost"));
+  }
+  void OnLine(nettools::PingLineKind kind, std::string line) override {
+    const char* name = kind == nettools::PingLineKind::kError     ? "error"
+                       : kind == nettools::PingLineKind::kOpening ? "opening"
+                       : kind == nettools::PingLineKind::kReply   ? "reply"
+                                                                  : "timeout";
+    Record(std::string("line:") + name + ":" + line);
+  }
+  void OnDone(nettools::PingJobEnd end) override {
+    Record(end == nettools::PingJobEnd::kCyclesRun ? "done:cycles run" : "done:ended early");
+  }
 
   std::vector<std::string> Events() {
     std::lock_guard lock(mutex_);
@@ -132,19 +145,10 @@ class RecordingTarget : public platform::NotificationTarget {
   }
 
  private:
-  void Record(const char* how, const platform::Notification& n) {
-    char head[64];
-    if (std::string(how) == "send") {
-      std::snprintf(head, sizeof head, "send:%x", n.code);
-    } else {
-      std::snprintf(head, sizeof head, "post:%x:%lu:%ld", n.code,
-                    static_cast<unsigned long>(n.wparam), static_cast<long>(n.lparam));
-    }
-    std::string event = head;
-    if (!n.text.empty()) event += ":" + n.text;
+  void Record(std::string event) {
     {
       std::lock_guard lock(mutex_);
-      events_.push_back(event);
+      events_.push_back(std::move(event));
     }
     changed_.notify_all();
   }

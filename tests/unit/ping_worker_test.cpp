@@ -66,9 +66,9 @@ class PingWorkerTest : public ::testing::Test {
 };
 
 TEST_F(PingWorkerTest, TwoJobsHandedOverDuringAJobRunOnlyTheLaterOneNext) {
-  auto first = std::make_shared<pingtest::RecordingTarget>();
-  auto second = std::make_shared<pingtest::RecordingTarget>();
-  auto third = std::make_shared<pingtest::RecordingTarget>();
+  auto first = std::make_shared<pingtest::RecordingListener>();
+  auto second = std::make_shared<pingtest::RecordingListener>();
+  auto third = std::make_shared<pingtest::RecordingListener>();
   {
     CPingWorker worker(env_);
     worker.StartJob(1, "hold", first, 0);
@@ -76,43 +76,43 @@ TEST_F(PingWorkerTest, TwoJobsHandedOverDuringAJobRunOnlyTheLaterOneNext) {
     worker.StartJob(1, "b", second, 0);
     worker.StartJob(2, "c", third, 0);
     gate_.Release();
-    ASSERT_TRUE(third->WaitFor("post:501", 1, 5000));
+    ASSERT_TRUE(third->WaitFor("done:", 1, 5000));
   }
   EXPECT_EQ(host_.resolved_names(), (std::vector<std::string>{"hold", "c"}));
-  EXPECT_EQ(first->Events().front(), "post:500:1:0:Pinging hold [10.0.0.2] with 32 bytes of data:");
-  EXPECT_EQ(first->Count("post:501"), 1);
+  EXPECT_EQ(first->Events().front(), "line:opening:Pinging hold [10.0.0.2] with 32 bytes of data:");
+  EXPECT_EQ(first->Count("done:"), 1);
   EXPECT_TRUE(second->Events().empty());
-  EXPECT_EQ(third->Events().front(), "post:500:1:0:Pinging c [10.0.0.2] with 32 bytes of data:");
-  EXPECT_EQ(third->Count("send:403"), 2);  // the later job's own count
+  EXPECT_EQ(third->Events().front(), "line:opening:Pinging c [10.0.0.2] with 32 bytes of data:");
+  EXPECT_EQ(third->Count("outcome:reply"), 2);  // the later job's own count
 }
 
 TEST_F(PingWorkerTest, AJobHandedOverDuringAJobRunsNextWithItsOwnTarget) {
-  auto first = std::make_shared<pingtest::RecordingTarget>();
-  auto second = std::make_shared<pingtest::RecordingTarget>();
+  auto first = std::make_shared<pingtest::RecordingListener>();
+  auto second = std::make_shared<pingtest::RecordingListener>();
   CPingWorker worker(env_);
   worker.StartJob(2, "hold", first, 0);
   ASSERT_TRUE(gate_.WaitUntilHeld(5000));
   worker.StartJob(1, "b", second, 0);
   gate_.Release();
-  ASSERT_TRUE(second->WaitFor("post:501", 1, 5000));
-  EXPECT_EQ(first->Events().front(), "post:500:1:0:Pinging hold [10.0.0.2] with 32 bytes of data:");
-  EXPECT_EQ(first->Count("send:403"), 2);
-  EXPECT_EQ(second->Events().front(), "post:500:1:0:Pinging b [10.0.0.2] with 32 bytes of data:");
+  ASSERT_TRUE(second->WaitFor("done:", 1, 5000));
+  EXPECT_EQ(first->Events().front(), "line:opening:Pinging hold [10.0.0.2] with 32 bytes of data:");
+  EXPECT_EQ(first->Count("outcome:reply"), 2);
+  EXPECT_EQ(second->Events().front(), "line:opening:Pinging b [10.0.0.2] with 32 bytes of data:");
 }
 
 TEST_F(PingWorkerTest, DestroyingTheWorkerDuringTheRealPauseIsPromptAndEndsTheJobOnce) {
   env_.pause_ms = 5000;
   env_.wait_ms = 1000;
-  auto owner = std::make_shared<pingtest::RecordingTarget>();
+  auto owner = std::make_shared<pingtest::RecordingListener>();
   auto worker = std::make_unique<CPingWorker>(env_);
   worker->StartJob(2, "b", owner, 0);
-  ASSERT_TRUE(owner->WaitFor("post:500:1", 1, 5000));  // the job is in its first pause
+  ASSERT_TRUE(owner->WaitFor("line:opening", 1, 5000));  // the job is in its first pause
   const auto start = std::chrono::steady_clock::now();
   worker.reset();
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, std::chrono::milliseconds(1000));
-  EXPECT_EQ(owner->Count("post:501"), 1);
-  EXPECT_EQ(owner->Count("send:"), 0);
+  EXPECT_EQ(owner->Count("done:"), 1);
+  EXPECT_EQ(owner->Count("outcome:"), 0);
   EXPECT_TRUE(script_.closed);
 }
 
@@ -146,7 +146,7 @@ TEST_F(PingWorkerTest, DestroyingTheWorkerDuringTheWaitIsPrompt) {
   } blocking;
   env_.sockets = &blocking;
   env_.wait_ms = 60000;
-  auto owner = std::make_shared<pingtest::RecordingTarget>();
+  auto owner = std::make_shared<pingtest::RecordingListener>();
   auto worker = std::make_unique<CPingWorker>(env_);
   worker->StartJob(2, "b", owner, 0);
   for (int i = 0; i < 500 && !blocking.entered.load(); ++i) {
@@ -156,8 +156,8 @@ TEST_F(PingWorkerTest, DestroyingTheWorkerDuringTheWaitIsPrompt) {
   const auto start = std::chrono::steady_clock::now();
   worker.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-  EXPECT_EQ(owner->Events().back(), "post:501:0:1");
-  EXPECT_EQ(owner->Count("post:501"), 1);
+  EXPECT_EQ(owner->Events().back(), "done:cycles run");
+  EXPECT_EQ(owner->Count("done:"), 1);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "platform/file_open.h"
 #include "platform/host_info.h"
 #include "platform/text_codec.h"
-#include "ui/control_ids.h"
+#include "protocol/command_datagram.h"
 
 namespace ardvix::app {
 
@@ -162,9 +162,9 @@ std::optional<std::string> ReadPassword(CliContext& c, const std::optional<std::
     return std::nullopt;
   }
   // As the window's password box: no more, so that "pwconfirm" fits with any MAC and ID.
-  if (bytes->size() > static_cast<size_t>(ui::kPasswordMaxBytes)) {
+  if (bytes->size() > static_cast<size_t>(protocol::kPasswordMaxBytes)) {
     *c.err << "ardvix: the password is " << bytes->size() << " bytes long; a device takes at most "
-           << ui::kPasswordMaxBytes << " (nothing was sent)\n";
+           << protocol::kPasswordMaxBytes << " (nothing was sent)\n";
     return std::nullopt;
   }
   return bytes;

@@ -27,7 +27,7 @@ struct CliContext {
   platform::NeighbourTable* neighbours = nullptr;
   nettools::PingJobRunner* pinger = nullptr;
   // The loop's notification target: the ping worker's results (posted calls) run on the
-  // loop's thread while run_until runs; its coded notifications have nothing to do here.
+  // loop's thread while run_until runs.
   std::shared_ptr<platform::NotificationTarget> target;
   // Runs the loop until done() holds or max_ms have passed; true when done() held.
   std::function<bool(const std::function<bool()>& done, uint32_t max_ms)> run_until;

@@ -5,7 +5,6 @@
 #include "exchange/change_operation.h"
 #include "exchange/exchange_engine.h"
 #include "exchange/ping_job_probe.h"
-#include "nettools/ping_messages.h"
 
 namespace ardvix::app {
 

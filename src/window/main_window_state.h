@@ -21,9 +21,9 @@
 #include "protocol/command_datagram.h"
 #include "protocol/device_record.h"
 #include "protocol/local_address_text.h"
-#include "ui/operator_output.h"
+#include "window/operator_output.h"
 
-namespace ardvix::ui {
+namespace ardvix::window {
 
 // What a network settings change applies: static settings ("ipaddrset") or DHCP
 // ("dynamcset"). Only the radio buttons change it.
@@ -65,7 +65,7 @@ struct MainWindowState {
 
   // The window and what it offers the flows. Not owned.
   platform::Window* window = nullptr;
-  ui::OperatorOutput* out = nullptr;
+  OperatorOutput* out = nullptr;
   FormExchange* forms = nullptr;
   platform::CommandInterpreter* shell = nullptr;
 
@@ -81,4 +81,4 @@ struct MainWindowState {
   bool first_announcement = false;  // discovery's one pause is over
 };
 
-}  // namespace ardvix::ui
+}  // namespace ardvix::window

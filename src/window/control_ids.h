@@ -1,7 +1,7 @@
 // Control, command and timer ids of the main window.
 #pragma once
 
-namespace ardvix::ui {
+namespace ardvix::window {
 
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_FINDER_DIALOG = 102;
@@ -43,9 +43,4 @@ inline constexpr int TIMER_ONVIF_LOOKUP = 3;
 // The device operations' retransmissions and deadlines (platform::WindowTimers).
 inline constexpr int TIMER_EXCHANGE = 4098;
 
-// The password box takes at most this many bytes of CP949, the device's code page: an
-// ASCII letter is one byte, a Hangul syllable two. With the longest MAC and ID texts a
-// device announces, "pwconfirm" then still fits its 60 bytes.
-inline constexpr int kPasswordMaxBytes = 10;
-
-}  // namespace ardvix::ui
+}  // namespace ardvix::window

@@ -1,6 +1,6 @@
-#include "ui/message_box_gate.h"
+#include "window/message_box_gate.h"
 
-namespace ardvix::ui {
+namespace ardvix::window {
 
 void MessageBoxGate::Show(const std::string& text) {
   if (open_) {
@@ -30,4 +30,4 @@ void MessageBoxGate::ShowOrLog(const std::string& text) {
   Show(text);
 }
 
-}  // namespace ardvix::ui
+}  // namespace ardvix::window

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace ardvix::ui {
+namespace ardvix::window {
 
 class OperatorOutput {
  public:
@@ -23,4 +23,4 @@ class OperatorOutput {
   virtual void ShowNotice(const std::string& text) = 0;
 };
 
-}  // namespace ardvix::ui
+}  // namespace ardvix::window

@@ -6,7 +6,7 @@
 
 #include "platform/window.h"
 
-namespace ardvix::ui {
+namespace ardvix::window {
 
 class DialogBase : public platform::WindowEvents {
  public:
@@ -41,4 +41,4 @@ class DialogBase : public platform::WindowEvents {
   std::unique_ptr<platform::Window> window_;
 };
 
-}  // namespace ardvix::ui
+}  // namespace ardvix::window

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace ardvix::ui {
+namespace ardvix::window {
 
 class MessageBoxGate {
  public:
@@ -37,4 +37,4 @@ class MessageBoxGate {
   std::deque<std::string> waiting_;
 };
 
-}  // namespace ardvix::ui
+}  // namespace ardvix::window
