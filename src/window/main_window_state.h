@@ -2,9 +2,8 @@
 // it shares by reference. It holds what the flows use of the window itself (its controls,
 // its outputs, its form exchange, the command interpreter), the discovery channel and its
 // buffers, the local address text, the selected device and the address mode. The device
-// operations keep their own channels and deadlines (the exchange engine); what lives on a
-// floor above this one (the device list, the flows, the ping worker) is handed to the flows
-// that need it.
+// operations keep their own channels and deadlines (the exchange engine); the device list,
+// the other flows and the ping worker are handed to the flows that need them.
 //
 // Threads: UI thread only.
 #pragma once
