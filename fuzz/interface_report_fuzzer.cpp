@@ -19,19 +19,10 @@
 #include "nettools/interface_report.h"
 #include "nettools/local_address.h"
 #include "platform/headless/fake_host_info.h"
-#include "window/operator_output.h"
 
 namespace {
 
 using namespace ardvix;
-
-class NoOutput : public window::OperatorOutput {
- public:
-  void SetStatus(const std::string&) override {}
-  void AppendLine(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-  void ShowNotice(const std::string&) override {}
-};
 
 void Require(bool condition, const char* what) {
   if (condition) return;
@@ -77,9 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.SetInterfaces(interfaces);
   host.SetHostName("fuzzhost");
   host.SetResolution("fuzzhost", resolved);
-  NoOutput out;
   std::array<char, 20> text{};
-  if (nettools::DetectLocalAddress(host, out, text)) {
+  if (nettools::DetectLocalAddress(host, text) == nettools::LocalAddressFound::kFound) {
     const std::string_view t(text.data());
     Require(t.size() <= 19 && t.size() >= 11, "local address text of an odd length");
     Require(t.substr(0, 3) == "LI=" && t.back() == '\n', "local address text malformed");

@@ -138,7 +138,7 @@ class Harness {
     env_.network.Deliver(credential, {'O', 'K'}, kDeviceAddress, 7005);
     env_.backend.Pump();
     Require(pinger_->jobs.size() == 1, "the probe did not start");
-    pinger_->Finish({nettools::WM_PING_TIMEOUT, nettools::WM_PING_TIMEOUT});
+    pinger_->Finish({nettools::PingOutcome::kTimeout, nettools::PingOutcome::kTimeout});
     env_.backend.Pump();
     return LastPort("ipaddrset");
   }
