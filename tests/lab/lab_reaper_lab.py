@@ -300,7 +300,11 @@ def child_main(ardvix, camsim):
     config = os.path.join(scratch, "config")
     os.mkdir(config)
     env = dict(os.environ, **desktop.env)
-    env.update(QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config)
+    # Drawn off screen: on the desktop's display the window would end by itself, sooner or
+    # later, once a signal to the group has taken that display, and whether the reaper ends a
+    # window left in the namespace would depend on that race. A window that stays is what a
+    # stuck program is.
+    env.update(QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=config)
     # A session of its own, as a daemon's: no signal to the lab's group reaches it, and no
     # record names it; the reaper finds it in the recorded namespace.
     window = subprocess.Popen(lab.in_namespace(segment.pc_namespace, ardvix), cwd=scratch,
