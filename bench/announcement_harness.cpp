@@ -39,12 +39,11 @@ AnnouncementHarness::AnnouncementHarness(platform::UiBackend& ui, std::string id
   log_box_.Attach(&w, window::IDC_LOG);
   list_ = std::make_unique<discovery::DeviceList>(w, window::IDC_DEVICE_LIST);
 
-  state_.window = &w;
-  state_.out = this;
+  view_ = std::make_unique<window::MainWindowControls>(w, state_.device, *this);
   state_.shell = &shell_;
   std::strcpy(state_.local_address.text.data(), kLocalText);
   state_.local_address.length = static_cast<int>(std::strlen(kLocalText));
-  flow_ = std::make_unique<window::DiscoveryFlow>(state_, *list_);
+  flow_ = std::make_unique<window::DiscoveryFlow>(state_, *view_, *list_);
   state_.broadcast_socket.OpenIfNeeded();
 
   announcement_.assign(protocol::kFrameLength, 0);

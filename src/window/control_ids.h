@@ -35,7 +35,6 @@ inline constexpr int IDC_HELP = 1054;
 inline constexpr int IDM_ABOUTBOX = 16;
 
 inline constexpr int TIMER_DISCOVERY = 1;
-inline constexpr int TIMER_DISCOVERY_MS = 10000;
 // Sends the discovery request again, and at the end says how many devices answered.
 inline constexpr int TIMER_DISCOVERY_REPEAT = 2;
 // Reads the neighbour table again for ONVIF devices whose MAC was not known yet.

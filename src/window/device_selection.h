@@ -4,15 +4,16 @@
 #pragma once
 
 #include "discovery/device_list.h"
-#include "window/main_window_state.h"
+#include "window/flow_state.h"
+#include "window/main_window_view.h"
 
 namespace ardvix::window {
 
 class DeviceSelection {
  public:
-  // Works on the main window's state and its device list; owns neither.
-  DeviceSelection(MainWindowState& state, discovery::DeviceList& list)
-      : state_(state), list_(list) {}
+  // Works on the flows' state, the main window and its device list; owns none.
+  DeviceSelection(FlowState& state, MainWindowView& view, discovery::DeviceList& list)
+      : state_(state), view_(view), list_(list) {}
 
   void OnListClick();
   void LoadSelectedDevice(int row);
@@ -21,10 +22,8 @@ class DeviceSelection {
   void OnDynamicClicked();
 
  private:
-  void EnableDeviceCommands(bool enable);
-  void EnableAddressFields(bool enable);
-
-  MainWindowState& state_;
+  FlowState& state_;
+  MainWindowView& view_;
   discovery::DeviceList& list_;
 };
 

@@ -7,7 +7,6 @@
 #include "platform/text_codec.h"
 #include "protocol/answer_datagram.h"
 #include "protocol/visible_text.h"
-#include "window/control_ids.h"
 #include "window/failed_receive_boxes.h"
 
 namespace ardvix::window {
@@ -19,9 +18,9 @@ constexpr const char* kNotForThisPc = "It's not a Brocasting return Socket.. ";
 constexpr const char* kBroadcasting = "Broadcasting .....";
 }  // namespace
 
-DiscoveryFlow::DiscoveryFlow(MainWindowState& state, discovery::DeviceList& list,
+DiscoveryFlow::DiscoveryFlow(FlowState& state, MainWindowView& view, discovery::DeviceList& list,
                              std::unique_ptr<discovery::OnvifProbe> onvif)
-    : state_(state), list_(list), onvif_(std::move(onvif)) {}
+    : state_(state), view_(view), list_(list), onvif_(std::move(onvif)) {}
 
 DiscoveryFlow::~DiscoveryFlow() = default;
 
@@ -29,51 +28,51 @@ void DiscoveryFlow::StartBroadcast() {
   state_.shell->Run(platform::kArpFlushCommand);
   const std::string_view local_text = state_.local_address.view();
   if (local_text.empty()) {
-    state_.out->ShowMessage(kNoLocalAddress);
+    view_.ShowMessage(kNoLocalAddress);
     return;
   }
   list_.DeleteAllRows();
-  state_.window->EnableControl(IDC_IP_FIND, false);
-  state_.out->SetStatus(kBroadcasting);
+  view_.Enable(MainCommand::kIpFind, false);
+  view_.SetStatus(kBroadcasting);
   protocol::BuildFrame(state_.send_buffer, protocol::kCmdDiscover, {local_text});
   request_ = state_.send_buffer;
   state_.broadcast_socket.SendCommand(request_);
   if (onvif_) {
-    state_.window->KillTimer(TIMER_ONVIF_LOOKUP);
+    view_.StopTimer(MainTimer::kOnvifLookup);
     lookup_timer_running_ = false;
     onvif_->Start([this] { OnProbeReceive(); });
     onvif_->SendCopy();
   }
-  state_.window->SetTimer(TIMER_DISCOVERY, TIMER_DISCOVERY_MS);
+  view_.StartTimer(MainTimer::kDiscovery, kNoAnswerMs);
   copies_left_ = kDiscoveryRequests - 1;
   settled_ = false;
   settling_.Reset();
   count_text_.clear();
   noticed_.clear();
-  state_.window->SetTimer(TIMER_DISCOVERY_REPEAT, kDiscoveryRepeatMs);
+  view_.StartTimer(MainTimer::kDiscoveryRepeat, kDiscoveryRepeatMs);
 }
 
 void DiscoveryFlow::StopBroadcast() {
-  state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
-  state_.window->KillTimer(TIMER_ONVIF_LOOKUP);
+  view_.StopTimer(MainTimer::kDiscoveryRepeat);
+  view_.StopTimer(MainTimer::kOnvifLookup);
   lookup_timer_running_ = false;
   copies_left_ = 0;
   if (onvif_) onvif_->Close();
   state_.broadcast_socket.Close();
-  state_.out->SetStatus("Broadcasting STOP");
-  state_.window->EnableControl(IDC_IP_FIND, true);
+  view_.SetStatus("Broadcasting STOP");
+  view_.Enable(MainCommand::kIpFind, true);
 }
 
 void DiscoveryFlow::OnDiscoveryTimer() {
   StopBroadcast();
-  state_.window->KillTimer(TIMER_DISCOVERY);
+  view_.StopTimer(MainTimer::kDiscovery);
 }
 
 void DiscoveryFlow::OnRepeatTimer() {
   if (state_.broadcast_socket.needs_create()) {
     // A failed receive closed the channel: a copy would open a new one that no answer to
     // the earlier copies reaches. The operator starts again with "IP Find".
-    state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
+    view_.StopTimer(MainTimer::kDiscoveryRepeat);
     copies_left_ = 0;
     return;
   }
@@ -85,7 +84,7 @@ void DiscoveryFlow::OnRepeatTimer() {
     return;
   }
   if (!settling_.OnPeriodEnd()) return;  // answers still coming in: another period
-  state_.window->KillTimer(TIMER_DISCOVERY_REPEAT);
+  view_.StopTimer(MainTimer::kDiscoveryRepeat);
   settled_ = true;
   ShowCount();
 }
@@ -93,29 +92,29 @@ void DiscoveryFlow::OnRepeatTimer() {
 void DiscoveryFlow::ShowCount() {
   const int rows = list_.RowCount();
   if (rows == 0) return;
-  const std::string shown = state_.window->GetText(IDC_STATUS);
+  const std::string shown = view_.StatusText();
   if (shown != kBroadcasting && (count_text_.empty() || shown != count_text_)) return;
   count_text_ = rows == 1 ? std::string("1 device") : std::to_string(rows) + " devices";
-  state_.out->SetStatus(count_text_);
+  view_.SetStatus(count_text_);
 }
 
 void DiscoveryFlow::NoticeOnce(const std::string& answer, const std::string& text) {
   if (noticed_.size() < kMaxNoticed && noticed_.insert(std::hash<std::string>{}(answer)).second) {
-    state_.out->ShowNotice(text);
+    view_.ShowNotice(text);
   } else {
-    state_.out->AppendLine(text);
+    view_.AppendLine(text);
   }
 }
 
 void DiscoveryFlow::OnBroadcastReceive() {
-  state_.window->KillTimer(TIMER_DISCOVERY);
+  view_.StopTimer(MainTimer::kDiscovery);
   state_.receive_buffer.fill(0);
   const platform::ReceiveResult r = state_.broadcast_socket.Receive(state_.receive_buffer);
   if (!r.ok()) {
     // The operator is asked to restart broadcasting: let them.
-    state_.window->EnableControl(IDC_IP_FIND, true);
+    view_.Enable(MainCommand::kIpFind, true);
     HandleFailedReceive(r, state_.receive_buffer, protocol::DiscoveryReceiveMessages(),
-                        state_.broadcast_socket, *state_.out);
+                        state_.broadcast_socket, view_);
     return;
   }
   settling_.OnAnswer();
@@ -129,7 +128,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
   // one at a time, so that a segment full of answers for another PC gives one box.
   if (!protocol::MatchAnswer(state_.receive_buffer, state_.local_address.view(),
                              {protocol::kCodeAnnouncement})) {
-    state_.window->EnableControl(IDC_IP_CHANGE, true);
+    view_.Enable(MainCommand::kIpChange, true);
     NoticeOnce(answer, kNotForThisPc);
     return;
   }
@@ -137,9 +136,9 @@ void DiscoveryFlow::OnBroadcastReceive() {
   const protocol::DeviceRecord record =
       protocol::ParseAnnouncement(state_.receive_buffer, r.source_address);
   // The log box is lines of text: the device's bytes stay on their line.
-  state_.out->AppendLine(protocol::VisibleText(platform::Cp949ToUtf8(
+  view_.AppendLine(protocol::VisibleText(platform::Cp949ToUtf8(
       protocol::TextUpToZero(state_.receive_buffer, 0, state_.receive_buffer.size()))));
-  state_.out->AppendLine(r.source_address);
+  view_.AppendLine(r.source_address);
 
   if (!state_.first_announcement) {
     // The thread blocks as a sleep would, but the answers of a large segment that arrive
@@ -147,7 +146,7 @@ void DiscoveryFlow::OnBroadcastReceive() {
     state_.broadcast_socket.WaitDraining(kFirstAnnouncementPauseMs);
     state_.first_announcement = true;
   }
-  state_.window->EnableControl(IDC_IP_FIND, true);
+  view_.Enable(MainCommand::kIpFind, true);
   if (record.AnnouncesStatic() || record.AnnouncesDhcp()) {
     const int listed = list_.RowCount();
     list_.AddDeviceRow(record, r.interface_index);
@@ -164,13 +163,13 @@ void DiscoveryFlow::OnProbeReceive() {
   if (received.datagram) settling_.OnAnswer();
   if (received.matched) {
     // An answer: the broadcast has not gone unanswered, and the operator may press again.
-    state_.window->KillTimer(TIMER_DISCOVERY);
-    state_.window->EnableControl(IDC_IP_FIND, true);
+    view_.StopTimer(MainTimer::kDiscovery);
+    view_.Enable(MainCommand::kIpFind, true);
   }
   TakeOnvif(received);
   // Started once, not again at each answer: a stream of answers must not hold it off.
   if (onvif_->has_pending() && !lookup_timer_running_) {
-    state_.window->SetTimer(TIMER_ONVIF_LOOKUP, discovery::OnvifProbe::kLookupRetryMs);
+    view_.StartTimer(MainTimer::kOnvifLookup, discovery::OnvifProbe::kLookupRetryMs);
     lookup_timer_running_ = true;
   }
 }
@@ -178,15 +177,15 @@ void DiscoveryFlow::OnProbeReceive() {
 void DiscoveryFlow::OnLookupTimer() {
   if (onvif_ && onvif_->has_pending()) TakeOnvif(onvif_->LookUpPending());
   if (!onvif_ || !onvif_->has_pending()) {
-    state_.window->KillTimer(TIMER_ONVIF_LOOKUP);
+    view_.StopTimer(MainTimer::kOnvifLookup);
     lookup_timer_running_ = false;
   }
 }
 
 void DiscoveryFlow::TakeOnvif(const discovery::OnvifProbe::Received& received) {
-  for (const std::string& note : received.notes) state_.out->AppendLine(note);
+  for (const std::string& note : received.notes) view_.AppendLine(note);
   for (const discovery::OnvifDevice& device : received.devices) {
-    state_.out->AppendLine("ONVIF " + device.address + " " + device.mac);
+    view_.AppendLine("ONVIF " + device.address + " " + device.mac);
     const int listed = list_.RowCount();
     list_.AddOnvifRow(device);
     if (list_.RowCount() > listed) settling_.OnNewDevice();

@@ -4,8 +4,8 @@
 //
 // On a lossy segment (a busy switch, a wireless bridge, devices still booting) a device
 // whose request or answer was lost would stay unlisted without a word, so one press sends
-// the same request kDiscoveryRequests times, kDiscoveryRepeatMs apart (window timer
-// TIMER_DISCOVERY_REPEAT), and once the answers have settled after the last copy (a whole
+// the same request kDiscoveryRequests times, kDiscoveryRepeatMs apart (the window's
+// MainTimer::kDiscoveryRepeat), and once the answers have settled after the last copy (a whole
 // period without one) the status line says how many devices are listed. A device that
 // answers several copies keeps its one row.
 //
@@ -24,11 +24,14 @@
 #include "discovery/answer_settling.h"
 #include "discovery/device_list.h"
 #include "discovery/onvif_probe.h"
-#include "window/main_window_state.h"
+#include "window/flow_state.h"
+#include "window/main_window_view.h"
 
 namespace ardvix::window {
 
 inline constexpr uint32_t kFirstAnnouncementPauseMs = 5000;
+// A press that nothing answers ends after this long.
+inline constexpr uint32_t kNoAnswerMs = 10000;
 
 // With each device losing a share p of what it hears and, independently, of what it sends,
 // a device stays unlisted after n copies with probability (1 - (1 - p)^2)^n: at p = 10 %,
@@ -42,22 +45,22 @@ inline constexpr int kDiscoveryRepeatMs = 500;
 
 class DiscoveryFlow {
  public:
-  // Works on the main window's state and its device list; owns neither. onvif: the
-  // WS-Discovery probe, null for none.
-  DiscoveryFlow(MainWindowState& state, discovery::DeviceList& list,
+  // Works on the flows' state, the main window and its device list; owns none of them.
+  // onvif: the WS-Discovery probe, null for none.
+  DiscoveryFlow(FlowState& state, MainWindowView& view, discovery::DeviceList& list,
                 std::unique_ptr<discovery::OnvifProbe> onvif = nullptr);
   ~DiscoveryFlow();
 
   void StartBroadcast();
   void StopBroadcast();
   void OnDiscoveryTimer();
-  // TIMER_DISCOVERY_REPEAT: the next copy of the request, or, after the last, the count
+  // MainTimer::kDiscoveryRepeat: the next copy of the request, or, after the last, the count
   // once the answers have settled.
   void OnRepeatTimer();
   void OnBroadcastReceive();
   // The WS-Discovery socket has a datagram to read.
   void OnProbeReceive();
-  // TIMER_ONVIF_LOOKUP: the neighbour table again for the devices without a MAC yet.
+  // MainTimer::kOnvifLookup: the neighbour table again for the devices without a MAC yet.
   void OnLookupTimer();
   // "List Clear" emptied the list: ONVIF devices that answer this press again are listed
   // again, as announced ones are.
@@ -76,10 +79,11 @@ class DiscoveryFlow {
   // there (a flow's message is not overwritten) or nothing is listed.
   void ShowCount();
 
-  MainWindowState& state_;
+  FlowState& state_;
+  MainWindowView& view_;
   discovery::DeviceList& list_;
   std::unique_ptr<discovery::OnvifProbe> onvif_;
-  bool lookup_timer_running_ = false;   // TIMER_ONVIF_LOOKUP is set
+  bool lookup_timer_running_ = false;   // MainTimer::kOnvifLookup runs
   FrameBuffer request_{};               // the bytes of this press's request, for every copy
   int copies_left_ = 0;                 // copies still to send
   discovery::AnswerSettling settling_;  // whether the answers after the last copy have stopped

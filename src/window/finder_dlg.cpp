@@ -21,8 +21,6 @@ namespace ardvix::window {
 
 namespace {
 constexpr const char* kAboutMenuText = "Zell 정보(&A)...";
-constexpr const char* kUnsendableDeviceText =
-    "The MAC address or ID holds characters that cannot be sent to the device.";
 }  // namespace
 
 CFinderDlg::CFinderDlg(const platform::Services& services,
@@ -32,8 +30,6 @@ CFinderDlg::CFinderDlg(const platform::Services& services,
              [this](const std::string& text) { AppendLine(text); }),
       ping_worker_(std::move(ping_worker)),
       state_(*services.udp) {
-  state_.out = this;
-  state_.forms = this;
   state_.shell = services.shell;
 }
 
@@ -49,15 +45,15 @@ void CFinderDlg::OnWindowCreated() {
 
 void CFinderDlg::CreateFlows() {
   platform::Window& w = wnd();
-  state_.window = &w;
+  view_ = std::make_unique<MainWindowControls>(w, state_.device, *this);
   device_list_ = std::make_unique<discovery::DeviceList>(w, IDC_DEVICE_LIST);
   std::unique_ptr<discovery::OnvifProbe> onvif;
   if (services_.neighbours != nullptr && services_.host != nullptr) {
     onvif = std::make_unique<discovery::OnvifProbe>(*services_.udp, *services_.host,
                                                     *services_.neighbours);
   }
-  discovery_ = std::make_unique<DiscoveryFlow>(state_, *device_list_, std::move(onvif));
-  selection_ = std::make_unique<DeviceSelection>(state_, *device_list_);
+  discovery_ = std::make_unique<DiscoveryFlow>(state_, *view_, *device_list_, std::move(onvif));
+  selection_ = std::make_unique<DeviceSelection>(state_, *view_, *device_list_);
   row_menu_ = std::make_unique<DeviceRowMenu>(w, *this, *device_list_, IDC_DEVICE_LIST);
   row_menu_->on_readdress = [this](const std::vector<int>& rows) {
     RunReaddressDialog(
@@ -88,14 +84,14 @@ void CFinderDlg::CreateFlows() {
       std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_, probe_.get());
   video_engine_ = std::make_unique<exchange::ExchangeEngine>(*services_.udp, *exchange_timers_);
   settings_change_ = std::make_unique<NetworkSettingsChange>(
-      state_, *device_list_, *discovery_, *change_engine_, site::StaticSettingsRefusal);
-  ping_command_ = std::make_unique<PingCommand>(w, *this, *services_.shell, *services_.host);
-  video_settings_ = std::make_unique<VideoSettings>(state_, *services_.ui, *video_engine_);
+      state_, *view_, *device_list_, *discovery_, *change_engine_, site::StaticSettingsRefusal);
+  ping_command_ = std::make_unique<PingCommand>(*view_, *services_.shell, *services_.host);
+  video_settings_ = std::make_unique<VideoSettings>(state_, *view_, *services_.ui, *video_engine_);
 }
 
 void CFinderDlg::OnInitDialog() {
   platform::Window& w = wnd();
-  LoadDataExchange();
+  view_->LoadDataExchange();
   w.AppendSystemMenuItems(HiddenButtonMenuItems());
   w.AppendSystemMenuItem(IDM_ABOUTBOX, kAboutMenuText);
   w.SetIcon(AppIcon());
@@ -145,33 +141,6 @@ void CFinderDlg::CreateListColumns() {
   row_menu_->Install();
 }
 
-void CFinderDlg::LoadDataExchange() {
-  platform::Window& w = wnd();
-  mac_box_.Show(w, state_.device.mac);
-  id_box_.Show(w, state_.device.id);
-  w.SetText(IDC_PASSWORD, state_.device.password);
-  w.SetTextLengthLimit(IDC_PASSWORD, protocol::kPasswordMaxBytes, platform::Cp949Length);
-}
-
-void CFinderDlg::SaveDataExchange() {
-  platform::Window& w = wnd();
-  // A box whose text CP949 cannot carry keeps its string as it was: nothing unsendable is
-  // taken for the device.
-  const auto mac = mac_box_.Read(w);
-  const auto id = id_box_.Read(w);
-  if (mac) state_.device.mac = *mac;
-  if (id) state_.device.id = *id;
-  if (!mac || !id) ShowMessage(kUnsendableDeviceText);
-  state_.device.password = w.GetText(IDC_PASSWORD);
-}
-
-void CFinderDlg::ShowMacAndId(const std::string& mac, const std::string& id) {
-  mac_box_.Show(wnd(), mac);
-  id_box_.Show(wnd(), id);
-  state_.device.mac = mac;
-  state_.device.id = id;
-}
-
 void CFinderDlg::SetStatus(const std::string& text) { wnd().SetText(IDC_STATUS, text); }
 
 void CFinderDlg::AppendLine(const std::string& text) { log_box_.AppendLine(text); }
@@ -188,7 +157,7 @@ void CFinderDlg::BroadcastFarewell() {
 
 void CFinderDlg::OnOK() {
   BroadcastFarewell();
-  SaveDataExchange();
+  view_->SaveDataExchange();
   wnd().EndDialog(platform::kIdOk);
 }
 

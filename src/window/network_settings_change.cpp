@@ -7,7 +7,6 @@
 #include "platform/arp_cache_flush.h"
 #include "platform/host_info.h"
 #include "site/readdress_plan.h"
-#include "window/control_ids.h"
 #include "window/device_password.h"
 
 namespace ardvix::window {
@@ -42,9 +41,9 @@ constexpr const char* kInterfaceUnknown =
 }  // namespace
 
 void NetworkSettingsChange::Refuse(const std::string& text, bool with_status) {
-  state_.window->EnableControl(IDC_IP_CHANGE, true);
-  state_.out->ShowMessage(text);
-  if (with_status) state_.out->SetStatus(text);
+  view_.Enable(MainCommand::kIpChange, true);
+  view_.ShowMessage(text);
+  if (with_status) view_.SetStatus(text);
 }
 
 std::vector<std::string> NetworkSettingsChange::AddressesOfMac() const {
@@ -62,25 +61,25 @@ std::vector<std::string> NetworkSettingsChange::AddressesOfMac() const {
 
 void NetworkSettingsChange::OnIpChange() {
   state_.shell->Run(platform::kArpFlushCommand);
-  state_.out->SetStatus(kChanging);
-  const std::string typed_password = state_.window->GetText(IDC_PASSWORD);
+  view_.SetStatus(kChanging);
+  const std::string typed_password = view_.PasswordText();
   // An operation still under way is given up: its sockets go, and with them any late
   // answer to it.
   engine_.Abandon();
 
   const bool initial_state = state_.device.row.IsInitialState();
   if (typed_password.empty() && !initial_state) {
-    state_.out->ShowMessage(kInputPassword);
-    state_.out->SetStatus(kChangeFail);
+    view_.ShowMessage(kInputPassword);
+    view_.SetStatus(kChangeFail);
     return;
   }
   auto operation = CaptureOperation(typed_password);
   if (!operation) {
-    state_.out->SetStatus(kChangeFail);
+    view_.SetStatus(kChangeFail);
     return;
   }
   if (!operation->confirm_password) list_.DeleteAllRows();
-  state_.window->EnableControl(IDC_IP_CHANGE, false);
+  view_.Enable(MainCommand::kIpChange, false);
   std::vector<exchange::Operation> run;
   run.push_back(std::move(*operation));
   engine_.Run(std::move(run), *this);
@@ -88,17 +87,16 @@ void NetworkSettingsChange::OnIpChange() {
 
 std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
     const std::string& typed_password) {
-  platform::Window& w = *state_.window;
-  state_.forms->SaveDataExchange();
+  view_.SaveDataExchange();
   const SelectedDevice& device = state_.device;
   if (const auto heard = AddressesOfMac(); heard.size() > 1) {
-    state_.out->ShowMessage(discovery::CloneRefusal(heard));
+    view_.ShowMessage(discovery::CloneRefusal(heard));
     return std::nullopt;
   }
 
-  const platform::IpAddressParts address = w.GetIpAddress(IDC_IP_ADDRESS);
+  const platform::IpAddressParts address = view_.ReadAddress(AddressBox::kAddress);
   if (address.filled == 0) {
-    state_.out->ShowMessage(kSelectAddress);
+    view_.ShowMessage(kSelectAddress);
     return std::nullopt;
   }
   exchange::Operation operation;
@@ -109,22 +107,23 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
   if (state_.address_mode == AddressMode::kStatic) {
     exchange::StaticSettings settings;
     uint32_t* const fields[] = {&settings.address, &settings.gateway, &settings.mask};
-    const int controls[] = {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK};
+    const AddressBox boxes[] = {AddressBox::kAddress, AddressBox::kGateway,
+                                AddressBox::kSubnetMask};
     for (int i = 0; i < 3; ++i) {
-      const auto value = site::CompleteAddress(w.GetIpAddress(controls[i]));
+      const auto value = site::CompleteAddress(view_.ReadAddress(boxes[i]));
       if (!value) {
-        state_.out->ShowMessage(kIncorrectConfiguration);
+        view_.ShowMessage(kIncorrectConfiguration);
         return std::nullopt;
       }
       *fields[i] = *value;
     }
     if (const auto refusal = settings_check_(settings.address, settings.mask, settings.gateway)) {
-      state_.out->AppendLine("Not sent: " + *refusal + ".");
-      state_.out->ShowMessage(kIncorrectConfiguration);
+      view_.AppendLine("Not sent: " + *refusal + ".");
+      view_.ShowMessage(kIncorrectConfiguration);
       return std::nullopt;
     }
     if (device.mac.empty()) {
-      state_.out->ShowMessage(kNoMac);
+      view_.ShowMessage(kNoMac);
       return std::nullopt;
     }
     operation.request = settings;
@@ -141,10 +140,10 @@ std::optional<exchange::Operation> NetworkSettingsChange::CaptureOperation(
   operation.confirm_password =
       exchange::ConfirmsPasswordFirst(device.row.IsInitialState(), operation.request);
   if (operation.confirm_password) {
-    const auto password = DevicePassword(typed_password, *state_.out);
+    const auto password = DevicePassword(typed_password, view_);
     if (!password) return std::nullopt;
     if (!exchange::BuildPasswordConfirm(device.mac, device.id, *password)) {
-      state_.out->ShowMessage(kTooLong);
+      view_.ShowMessage(kTooLong);
       return std::nullopt;
     }
     operation.password = *password;
@@ -158,36 +157,32 @@ void NetworkSettingsChange::ListAgain() {
   discovery_.StartBroadcast();
 }
 
-void NetworkSettingsChange::OnNote(size_t, const std::string& line) {
-  state_.out->AppendLine(line);
-}
+void NetworkSettingsChange::OnNote(size_t, const std::string& line) { view_.AppendLine(line); }
 
-void NetworkSettingsChange::OnForeignAnswer(size_t) { state_.out->ShowNotice(kNotForThisPc); }
+void NetworkSettingsChange::OnForeignAnswer(size_t) { view_.ShowNotice(kNotForThisPc); }
 
 void NetworkSettingsChange::OnResult(size_t, const exchange::Outcome& outcome) {
   using exchange::Result;
-  platform::Window& w = *state_.window;
   switch (outcome.result) {
     case Result::kChanged: {
-      w.EnableControl(IDC_IP_CHANGE, true);
-      w.EnableControl(IDC_PASSWORD, true);
+      view_.Enable(MainCommand::kIpChange, true);
+      view_.Enable(MainCommand::kPassword, true);
       list_.DeleteAllRows();
-      for (int id : {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK}) w.SetIpAddress(id, 0, 0, 0, 0);
+      view_.ClearAddresses();
       state_.device.mac.clear();
       state_.device.id.clear();
       state_.device.password.clear();
       discovery_.StopBroadcast();
       discovery_.StartBroadcast();
       const bool address_set = outcome.meaning == exchange::AnswerMeaning::kAddressSet;
-      state_.out->SetStatus(address_set ? "Server changed network configuration"
-                                        : "Camera changed Dynamic");
-      state_.out->ShowMessage(address_set ? "Camera changed IP Address"
-                                          : "Server changed Dynamic set");
+      view_.SetStatus(address_set ? "Server changed network configuration"
+                                  : "Camera changed Dynamic");
+      view_.ShowMessage(address_set ? "Camera changed IP Address" : "Server changed Dynamic set");
       return;
     }
     case Result::kPasswordRefused:
       Refuse(kWrongPassword, false);
-      state_.out->SetStatus("Password Incorrect~!");
+      view_.SetStatus("Password Incorrect~!");
       return;
     case Result::kPasswordCheckFailed:
       Refuse(kServerProblem, false);
@@ -203,27 +198,27 @@ void NetworkSettingsChange::OnResult(size_t, const exchange::Outcome& outcome) {
       return;
     case Result::kNoAnswer:
       Refuse(outcome.stage == exchange::Stage::kConfirming ? kNoConfirmAnswer : kNotSent, false);
-      state_.out->SetStatus(kChangeFail);
+      view_.SetStatus(kChangeFail);
       return;
     case Result::kDeviceError:
       Refuse(kDeviceError, false);
-      state_.out->SetStatus(kChangeFail);
+      view_.SetStatus(kChangeFail);
       return;
     case Result::kSentUnconfirmed:
       // The device may have moved: the list shows where it answers now.
-      w.EnableControl(IDC_IP_CHANGE, true);
-      w.EnableControl(IDC_PASSWORD, true);
+      view_.Enable(MainCommand::kIpChange, true);
+      view_.Enable(MainCommand::kPassword, true);
       ListAgain();
-      state_.out->SetStatus(kUnconfirmedStatus);
-      state_.out->ShowMessage(kUnconfirmed);
+      view_.SetStatus(kUnconfirmedStatus);
+      view_.ShowMessage(kUnconfirmed);
       return;
     case Result::kUnsendable:
       Refuse(kTooLong, false);
-      state_.out->SetStatus(kChangeFail);
+      view_.SetStatus(kChangeFail);
       return;
     case Result::kInterfaceUnknown:
       Refuse(kInterfaceUnknown, false);
-      state_.out->SetStatus(kChangeFail);
+      view_.SetStatus(kChangeFail);
       return;
     case Result::kCancelled:
       return;

@@ -19,25 +19,28 @@
 #include "exchange/operation.h"
 #include "platform/window.h"
 #include "window/discovery_flow.h"
-#include "window/main_window_state.h"
+#include "window/flow_state.h"
+#include "window/main_window_view.h"
 #include "window/settings_check.h"
 
 namespace ardvix::window {
 
 class NetworkSettingsChange : private exchange::ExchangeListener {
  public:
-  // Works on the main window's state, its device list and discovery flow; engine runs the
-  // operation. Owns none of them. settings_check: the address rule static settings must pass.
-  NetworkSettingsChange(MainWindowState& state, discovery::DeviceList& list,
+  // Works on the flows' state, the main window, its device list and discovery flow; engine
+  // runs the operation. Owns none of them. settings_check: the address rule static settings
+  // must pass.
+  NetworkSettingsChange(FlowState& state, MainWindowView& view, discovery::DeviceList& list,
                         DiscoveryFlow& discovery, exchange::ExchangeEngine& engine,
                         StaticSettingsCheck settings_check)
       : state_(state),
+        view_(view),
         list_(list),
         discovery_(discovery),
         engine_(engine),
         settings_check_(std::move(settings_check)) {}
 
-  // Button 1006.
+  // The IP Change button.
   void OnIpChange();
 
  private:
@@ -53,7 +56,8 @@ class NetworkSettingsChange : private exchange::ExchangeListener {
   void OnForeignAnswer(size_t operation) override;
   void OnResult(size_t operation, const exchange::Outcome& outcome) override;
 
-  MainWindowState& state_;
+  FlowState& state_;
+  MainWindowView& view_;
   discovery::DeviceList& list_;
   DiscoveryFlow& discovery_;
   exchange::ExchangeEngine& engine_;

@@ -2,18 +2,17 @@
 
 #include "platform/arp_cache_flush.h"
 #include "platform/ping_command_line.h"
-#include "window/control_ids.h"
 
 namespace ardvix::window {
 
 void PingCommand::Run(int interface_index) {
-  RunFor(window_.GetIpAddress(IDC_IP_ADDRESS), interface_index);
+  RunFor(view_.ReadAddress(AddressBox::kAddress), interface_index);
 }
 
 void PingCommand::RunFor(const platform::IpAddressParts& p, int interface_index) {
   shell_.Run(platform::kArpFlushCommand);
   if (p.filled != 4) {
-    out_.ShowMessage("Incorrect network configuration");
+    view_.ShowMessage("Incorrect network configuration");
     return;
   }
   const platform::PingCommandLine line =
@@ -21,7 +20,7 @@ void PingCommand::RunFor(const platform::IpAddressParts& p, int interface_index)
   command_text_ = line.text;
   if (line.own_console) {
     if (!shell_.StartInConsole(command_text_)) {
-      out_.ShowMessage("The ping command could not be started.");
+      view_.ShowMessage("The ping command could not be started.");
     }
     return;
   }
@@ -29,7 +28,7 @@ void PingCommand::RunFor(const platform::IpAddressParts& p, int interface_index)
   // A desktop program has no console: the output gets a window of its own.
   std::string output = result.output;
   if (result.exit_status < 0) output += "\nThe ping command could not be started.";
-  window_.ShowTextWindow(command_text_, output);
+  view_.ShowTextWindow(command_text_, output);
 }
 
 }  // namespace ardvix::window

@@ -12,15 +12,14 @@
 #include "platform/command_interpreter.h"
 #include "platform/host_info.h"
 #include "platform/window.h"
-#include "window/operator_output.h"
+#include "window/main_window_view.h"
 
 namespace ardvix::window {
 
 class PingCommand {
  public:
-  PingCommand(platform::Window& window, OperatorOutput& out, platform::CommandInterpreter& shell,
-              platform::HostInfo& host)
-      : window_(window), out_(out), shell_(shell), host_(host) {}
+  PingCommand(MainWindowView& view, platform::CommandInterpreter& shell, platform::HostInfo& host)
+      : view_(view), shell_(shell), host_(host) {}
 
   // interface_index: the PC's interface the selected device answered on (0: not known).
   void Run(int interface_index);
@@ -28,8 +27,7 @@ class PingCommand {
   void RunFor(const platform::IpAddressParts& address, int interface_index);
 
  private:
-  platform::Window& window_;
-  OperatorOutput& out_;
+  MainWindowView& view_;
   platform::CommandInterpreter& shell_;
   platform::HostInfo& host_;
   std::string command_text_;

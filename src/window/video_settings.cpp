@@ -1,7 +1,6 @@
 #include "window/video_settings.h"
 
 #include "discovery/heard_addresses.h"
-#include "window/control_ids.h"
 #include "window/device_password.h"
 
 namespace ardvix::window {
@@ -32,7 +31,7 @@ std::array<std::string, 3> VideoValueTexts(const VideoSelection& s) {
 
 void VideoSettings::OnVideoSet() {
   CVideoSetDlg dialog;
-  if (dialog.DoModal(ui_, state_.window) != platform::kIdOk) return;
+  if (dialog.DoModal(ui_, &view_.DialogParent()) != platform::kIdOk) return;
   // What the last "Send" chose; a later dialog that is cancelled keeps it.
   selection_ = dialog.selection();
   value_texts_ = VideoValueTexts(selection_);
@@ -40,29 +39,29 @@ void VideoSettings::OnVideoSet() {
   // The request names the MAC: every device answering with it would take the settings and
   // the password.
   if (state_.device.heard_at.size() > 1) {
-    state_.out->ShowMessage(discovery::CloneRefusal(state_.device.heard_at));
-    state_.out->SetStatus(kChangeFail);
+    view_.ShowMessage(discovery::CloneRefusal(state_.device.heard_at));
+    view_.SetStatus(kChangeFail);
     return;
   }
   // Checked only now, so the operator has chosen the settings before being told.
-  const std::string password = state_.window->GetText(IDC_PASSWORD);
+  const std::string password = view_.PasswordText();
   const bool initial_state = state_.device.row.IsInitialState();
   if (password.empty() && !initial_state) {
-    state_.out->ShowMessage(kInputPassword);
-    state_.out->SetStatus(kChangeFail);
+    view_.ShowMessage(kInputPassword);
+    view_.SetStatus(kChangeFail);
     return;
   }
   if (initial_state) {
-    state_.out->ShowMessage(kInitialState);
-    state_.out->SetStatus(kChangeFail);
+    view_.ShowMessage(kInitialState);
+    view_.SetStatus(kChangeFail);
     return;
   }
-  const auto password_bytes = DevicePassword(password, *state_.out);
+  const auto password_bytes = DevicePassword(password, view_);
   if (!password_bytes) {
-    state_.out->SetStatus(kChangeFail);
+    view_.SetStatus(kChangeFail);
     return;
   }
-  state_.out->SetStatus("Video Setting .....");
+  view_.SetStatus("Video Setting .....");
   exchange::Operation operation;
   operation.device = {state_.device.mac, state_.device.id, state_.device.row.ipAddress,
                       state_.device.interface_index};
@@ -71,16 +70,16 @@ void VideoSettings::OnVideoSet() {
   operation.request =
       exchange::VideoSettingsText{value_texts_[0] + value_texts_[1] + value_texts_[2]};
   operation.local_text = std::string(state_.local_address.view());
-  state_.window->EnableControl(IDC_VIDEO_SET, false);
+  view_.Enable(MainCommand::kVideoSet, false);
   std::vector<exchange::Operation> run;
   run.push_back(std::move(operation));
   engine_.Run(std::move(run), *this);
 }
 
-void VideoSettings::OnNote(size_t, const std::string& line) { state_.out->AppendLine(line); }
+void VideoSettings::OnNote(size_t, const std::string& line) { view_.AppendLine(line); }
 
 // Another PC's answer: the wait for this one's goes on.
-void VideoSettings::OnForeignAnswer(size_t) { state_.out->ShowNotice(kNotForThisPc); }
+void VideoSettings::OnForeignAnswer(size_t) { view_.ShowNotice(kNotForThisPc); }
 
 void VideoSettings::OnResult(size_t, const exchange::Outcome& outcome) {
   using exchange::Result;
@@ -106,9 +105,9 @@ void VideoSettings::OnResult(size_t, const exchange::Outcome& outcome) {
     default:
       break;
   }
-  state_.window->EnableControl(IDC_VIDEO_SET, true);
-  state_.out->SetStatus(text);
-  state_.out->ShowMessage(text);
+  view_.Enable(MainCommand::kVideoSet, true);
+  view_.SetStatus(text);
+  view_.ShowMessage(text);
 }
 
 }  // namespace ardvix::window

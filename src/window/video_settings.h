@@ -9,7 +9,8 @@
 
 #include "exchange/exchange_engine.h"
 #include "platform/window.h"
-#include "window/main_window_state.h"
+#include "window/flow_state.h"
+#include "window/main_window_view.h"
 #include "window/video_set_dlg.h"
 
 namespace ardvix::window {
@@ -19,12 +20,13 @@ std::array<std::string, 3> VideoValueTexts(const VideoSelection& selection);
 
 class VideoSettings : private exchange::ExchangeListener {
  public:
-  // Works on the main window's state; ui runs the dialog over the main window; engine runs
-  // the request. Owns none of them.
-  VideoSettings(MainWindowState& state, platform::UiBackend& ui, exchange::ExchangeEngine& engine)
-      : state_(state), ui_(ui), engine_(engine) {}
+  // Works on the flows' state and the main window; ui runs the dialog over the main window;
+  // engine runs the request. Owns none of them.
+  VideoSettings(FlowState& state, MainWindowView& view, platform::UiBackend& ui,
+                exchange::ExchangeEngine& engine)
+      : state_(state), view_(view), ui_(ui), engine_(engine) {}
 
-  // Button 1025.
+  // The Video Set button.
   void OnVideoSet();
   // The value texts the last "Send" chose (empty before the first).
   const std::array<std::string, 3>& value_texts() const { return value_texts_; }
@@ -34,7 +36,8 @@ class VideoSettings : private exchange::ExchangeListener {
   void OnForeignAnswer(size_t operation) override;
   void OnResult(size_t operation, const exchange::Outcome& outcome) override;
 
-  MainWindowState& state_;
+  FlowState& state_;
+  MainWindowView& view_;
   platform::UiBackend& ui_;
   exchange::ExchangeEngine& engine_;
   VideoSelection selection_;                // what the last "Send" chose
