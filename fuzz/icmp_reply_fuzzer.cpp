@@ -121,12 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   env.wait_ms = 0;
   platform::StopEvent stop;
   nettools::CPinger pinger(env, stop);
-  auto owner = std::make_shared<CountingListener>();
-  pinger.Ping(2, "10.1.1.77", owner, 0);
+  auto listener = std::make_shared<CountingListener>();
+  pinger.Ping(2, "10.1.1.77", listener, 0);
 
   // Each cycle ends with one outcome at most: an answer or a time-out; a duplicate answer
   // never counts twice.
-  Require(owner->done == 1, "not exactly one end of job");
-  Require(owner->replies + owner->timeouts <= 2, "more outcomes than cycles");
+  Require(listener->done == 1, "not exactly one end of job");
+  Require(listener->replies + listener->timeouts <= 2, "more outcomes than cycles");
   return 0;
 }

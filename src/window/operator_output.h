@@ -1,5 +1,6 @@
 // What every flow writes to: the status line, the log and modal message boxes. The main
-// window implements it; the protocol code only needs these.
+// window implements it; its flows reach it through MainWindowView, and a failed receive's
+// boxes (HandleFailedReceive) are shown through it.
 //
 // One box at a time: a box runs the event loop while it is open, so a network handler can
 // run inside it and ask for a box of its own. That box never opens inside the open one.

@@ -256,7 +256,14 @@ TEST_P(ProbeOutcome, StaticModeSendsOnlyWhenNoHostAnswered) {
     AnswerCredential("OK");
     EXPECT_EQ(pinger().jobs.at(0).target, "10.1.1.50");
     env.shell.ClearCommands();
-    FinishProbe(c.outcomes);
+    // The probe's report lines reach the log, where they explain its verdict.
+    pinger().Finish(c.outcomes, {"Pinging 10.1.1.50 [10.1.1.50] with 32 bytes of data:",
+                                 "Reply[1] from: 10.1.1.50: bytes=32 time=1ms TTL=64"});
+    env.backend.Pump();
+    const std::string log = w.GetText(IDC_LOG);
+    const size_t opening = log.find("Pinging 10.1.1.50 [10.1.1.50]");
+    EXPECT_NE(opening, std::string::npos) << log;
+    EXPECT_GT(log.find("Reply[1] from: 10.1.1.50"), opening) << log;
     const auto sets = SentWord("ipaddrset");
     if (c.sent) {
       ASSERT_EQ(sets.size(), 1u);

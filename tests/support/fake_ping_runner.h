@@ -27,10 +27,12 @@ class FakePingRunner : public nettools::PingJobRunner {
     jobs.push_back({count, target, std::move(listener), interface_index});
   }
 
-  // Finishes the last job with the given outcomes, in order.
-  void Finish(const std::vector<nettools::PingOutcome>& outcomes) {
+  // Finishes the last job with the given outcomes, in order, then its report lines.
+  void Finish(const std::vector<nettools::PingOutcome>& outcomes,
+              const std::vector<std::string>& lines = {}) {
     auto listener = jobs.back().listener;
     for (nettools::PingOutcome outcome : outcomes) listener->OnOutcome(outcome);
+    for (const std::string& line : lines) listener->OnLine(nettools::PingLineKind::kReply, line);
     listener->OnDone(nettools::PingJobEnd::kCyclesRun);
   }
 

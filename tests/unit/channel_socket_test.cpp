@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/fake_udp_network.h"
+#include "platform/notification_queue.h"
 #include "protocol/channel_socket.h"
 #include "protocol/command_datagram.h"
 #include "support/lambda_target.h"
@@ -74,6 +75,30 @@ TEST(Channel, ClosingFromInsideItsOwnReadableCallbackIsSafe) {
   }
   EXPECT_EQ(handled, 1);
   EXPECT_FALSE(channel.is_open());
+}
+
+// The window is destroyed while its channel is still open: a datagram that arrives then runs
+// nothing (the handler would reach controls that are gone).
+TEST(Channel, NoReadableHandlerRunsOnceItsOwnerIsGone) {
+  FakeUdpNetwork net;
+  CBroadcastSocket channel(net);
+  auto owner =
+      std::make_shared<platform::NotificationQueue>([](const platform::Notification&) {}, nullptr);
+  int handled = 0;
+  channel.SetReadableHandler(owner, [&] {
+    ++handled;
+    std::array<uint8_t, 300> buffer{};
+    channel.Receive(buffer);
+  });
+  channel.OpenIfNeeded();
+  net.Deliver(channel.local_port(), {1, 2, 3}, "10.0.0.9", 7005);
+  ASSERT_TRUE(net.DispatchOneReadable());
+  EXPECT_EQ(handled, 1);
+
+  owner->Close();
+  net.Deliver(channel.local_port(), {4, 5, 6}, "10.0.0.9", 7005);
+  net.DispatchOneReadable();
+  EXPECT_EQ(handled, 1);
 }
 
 }  // namespace
