@@ -60,7 +60,13 @@ for t in "${targets[@]}"; do
     corpus=$work/corpus-$t
     case $t in fuzz_window_*) n=2000 ;; *) n=20000 ;; esac
     limit=(-runs="$n" -seed=1)
+    timeout=20
   else
+    # libFuzzer's time limit is wall time: a campaign at the lowest priority beside a build
+    # or a test run is starved for tens of seconds now and then, and a 20 s limit ended two
+    # campaigns on inputs that run in under a second. A real hang still ends it; inputs over
+    # 10 s are kept as slow-unit files all the same.
+    timeout=600
     corpus=$build/corpus/$t
     [[ -n $runs || -n $seconds ]] || runs=1000000
     limit=()
@@ -75,7 +81,7 @@ for t in "${targets[@]}"; do
   # In a session of its own (the target's process group is that session): ended with this
   # script.
   (cd "$work" && exec "$root/scripts/low_priority.sh" "$build/fuzz/$t" "${limit[@]}" \
-    -max_len="$max_len" -timeout=20 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -max_len="$max_len" -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "$seeds") >"$log" 2>&1 &
   fuzzer=$!
   wait "$fuzzer" || rc=$?
