@@ -10,46 +10,14 @@ namespace {
 constexpr const char* kUnsendableDeviceText =
     "The MAC address or ID holds characters that cannot be sent to the device.";
 
-int ControlOf(MainCommand command) {
-  switch (command) {
-    case MainCommand::kIpFind:
-      return IDC_IP_FIND;
-    case MainCommand::kIpChange:
-      return IDC_IP_CHANGE;
-    case MainCommand::kVideoSet:
-      return IDC_VIDEO_SET;
-    case MainCommand::kPassword:
-      return IDC_PASSWORD;
-  }
-  return 0;
-}
+// Indexed by the enumerators, in their order.
+constexpr int kCommandControls[] = {IDC_IP_FIND, IDC_IP_CHANGE, IDC_VIDEO_SET, IDC_PASSWORD};
+constexpr int kAddressControls[] = {IDC_IP_ADDRESS, IDC_GATEWAY, IDC_SUBNET_MASK};
+constexpr int kTimerIds[] = {TIMER_DISCOVERY, TIMER_DISCOVERY_REPEAT, TIMER_ONVIF_LOOKUP};
 
-int ControlOf(AddressBox box) {
-  switch (box) {
-    case AddressBox::kAddress:
-      return IDC_IP_ADDRESS;
-    case AddressBox::kGateway:
-      return IDC_GATEWAY;
-    case AddressBox::kSubnetMask:
-      return IDC_SUBNET_MASK;
-  }
-  return 0;
-}
-
-int TimerOf(MainTimer timer) {
-  switch (timer) {
-    case MainTimer::kDiscovery:
-      return TIMER_DISCOVERY;
-    case MainTimer::kDiscoveryRepeat:
-      return TIMER_DISCOVERY_REPEAT;
-    case MainTimer::kOnvifLookup:
-      return TIMER_ONVIF_LOOKUP;
-  }
-  return 0;
-}
-
-constexpr AddressBox kAddressBoxes[] = {AddressBox::kAddress, AddressBox::kGateway,
-                                        AddressBox::kSubnetMask};
+int ControlOf(MainCommand command) { return kCommandControls[static_cast<int>(command)]; }
+int ControlOf(AddressBox box) { return kAddressControls[static_cast<int>(box)]; }
+int TimerOf(MainTimer timer) { return kTimerIds[static_cast<int>(timer)]; }
 
 }  // namespace
 
@@ -71,7 +39,7 @@ void MainWindowControls::EnableDeviceCommands(bool enable) {
 }
 
 void MainWindowControls::EnableAddressBoxes(bool enable) {
-  for (AddressBox box : kAddressBoxes) window_.EnableControl(ControlOf(box), enable);
+  for (int id : kAddressControls) window_.EnableControl(id, enable);
 }
 
 void MainWindowControls::ShowAddressMode(AddressMode mode) {
@@ -84,7 +52,7 @@ void MainWindowControls::ShowAddress(AddressBox box, const std::array<uint8_t, 4
 }
 
 void MainWindowControls::ClearAddresses() {
-  for (AddressBox box : kAddressBoxes) window_.SetIpAddress(ControlOf(box), 0, 0, 0, 0);
+  for (int id : kAddressControls) window_.SetIpAddress(id, 0, 0, 0, 0);
 }
 
 platform::IpAddressParts MainWindowControls::ReadAddress(AddressBox box) const {
